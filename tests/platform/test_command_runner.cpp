@@ -1,0 +1,178 @@
+// The command runner with real /bin/sh commands: what reaches the exchange files, how the end
+// of a command is reported, and stopping a command with everything it started.
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "logic/command_line.h"
+#include "platform/command_runner.h"
+#include "platform/exchange_file.h"
+#include "platform/exchange_folder.h"
+#include "support/test_folders.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+class CommandRunnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(folder.ensure(&error)) << error.toStdString();
+        QObject::connect(&runner, &CommandRunner::finished,
+                         [this](const RunOutcome &o) { outcome = o; ended = true; });
+    }
+
+    RunOutcome run(const char *command, const QString &input = {}, const char *p1 = "",
+                   const char *p2 = "", const char *p3 = "")
+    {
+        EXPECT_TRUE(writeExchangeFile(folder.inputPath(), input).ok);
+        ended = false;
+        runner.start(olvenar::ComposeCommandLine(command, p1, p2, p3), folder.inputPath(),
+                     folder.outputPath(), folder.errorOutputPath());
+        EXPECT_TRUE(olvenar_test::waitUntil([this] { return ended; }));
+        return outcome;
+    }
+
+    QString result() const { return readExchangeFile(folder.outputPath()).text; }
+
+    ExchangeFolder folder;
+    CommandRunner runner;
+    RunOutcome outcome;
+    bool ended = false;
+};
+
+TEST_F(CommandRunnerTest, FiltersTheInputFileIntoTheOutputFile)
+{
+    const RunOutcome o = run("tr a-z A-Z", QStringLiteral("abc\n日本語 x\n"));
+    EXPECT_EQ(o.end, RunOutcome::End::Exited);
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(result(), QStringLiteral("ABC\n日本語 X\n"));
+}
+
+TEST_F(CommandRunnerTest, ParametersArriveAsArgumentsSplitAtSpaces)
+{
+    run("printf '[%s]'", {}, "a", "", "b c");
+    EXPECT_EQ(result(), QStringLiteral("[a][b][c]"));
+}
+
+TEST_F(CommandRunnerTest, ExitStatusAndErrorOutputAreReported)
+{
+    const RunOutcome o = run("grep zzz; echo 'oops' >&2; exit 3", QStringLiteral("abc\n"));
+    EXPECT_EQ(o.end, RunOutcome::End::Exited);
+    EXPECT_EQ(o.exitCode, 3);
+    EXPECT_EQ(o.errorOutput, QStringLiteral("oops\n"));
+}
+
+TEST_F(CommandRunnerTest, MissingCommandEndsWithTheShellsStatus)
+{
+    const RunOutcome o = run("no-such-command-olvenar");
+    EXPECT_EQ(o.end, RunOutcome::End::Exited);
+    EXPECT_EQ(o.exitCode, 127);
+    EXPECT_TRUE(o.errorOutput.contains(QStringLiteral("not found"))) << o.errorOutput.toStdString();
+}
+
+TEST_F(CommandRunnerTest, CommandStartsInTheCurrentDirectory)
+{
+    QTemporaryDir here;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(here.path());
+    run("pwd");
+    QDir::setCurrent(before);
+    EXPECT_EQ(QDir(result().trimmed()).canonicalPath(), QDir(here.path()).canonicalPath());
+}
+
+TEST_F(CommandRunnerTest, StopEndsTheCommandAndWhatItStarted)
+{
+    QTemporaryDir marks;
+    const QString pidFile = marks.filePath(QStringLiteral("child.pid"));
+    ended = false;
+    const std::string line = olvenar::ComposeCommandLine(
+        ("sleep 60 & echo $! > '" + pidFile.toStdString() + "'; wait").c_str(), "", "", "");
+    ASSERT_TRUE(writeExchangeFile(folder.inputPath(), QString()).ok);
+    runner.start(line, folder.inputPath(), folder.outputPath(), folder.errorOutputPath());
+    ASSERT_TRUE(olvenar_test::waitUntil([&] { return QFile::exists(pidFile) && QFile(pidFile).size() > 0; }));
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t child = pid_t(file.readAll().trimmed().toInt());
+    ASSERT_GT(child, 0);
+
+    runner.stop();
+    ASSERT_TRUE(olvenar_test::waitUntil([this] { return ended; }));
+    EXPECT_EQ(outcome.end, RunOutcome::End::Stopped);
+    EXPECT_TRUE(olvenar_test::waitUntil([child] { return ::kill(child, 0) != 0; }, 5000))
+        << "the background child outlived the stop";
+}
+
+TEST_F(CommandRunnerTest, KilledBySignalIsNotSuccess)
+{
+    const RunOutcome o = run("kill -9 $$");
+    EXPECT_EQ(o.end, RunOutcome::End::Signalled);
+    EXPECT_EQ(o.signal, SIGKILL);
+}
+
+TEST(ExchangeFolderTest, IsPrivateAndGoesAwayWithItsFiles)
+{
+    QString path;
+    {
+        ExchangeFolder folder;
+        QString error;
+        ASSERT_TRUE(folder.ensure(&error));
+        path = folder.path();
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther), QFile::Permissions());
+        ASSERT_TRUE(writeExchangeFile(folder.inputPath(), QStringLiteral("x")).ok);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(ExchangeFolderTest, ReportsAFolderThatCannotBeMade)
+{
+    ExchangeFolder folder(QStringLiteral("/proc/olvenar-no-such-place"));
+    QString error;
+    EXPECT_FALSE(folder.ensure(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ExchangeFileTest, InvalidUtf8BecomesReplacementCharactersNotLoss)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a\xff" "b\xe6\x97\n");
+    file.close();
+    const ExchangeRead read = readExchangeFile(path);
+    ASSERT_TRUE(read.ok);
+    // Each byte of a broken sequence stands as one replacement character.
+    EXPECT_EQ(read.text, QStringLiteral("a\uFFFDb\uFFFD\uFFFD\n"));
+}
+
+TEST(ExchangeFileTest, RefusesAResultLargerThanItCanHold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100, 'x'));
+    file.close();
+    const ExchangeRead read = readExchangeFile(path, 50);
+    EXPECT_FALSE(read.ok);
+    EXPECT_FALSE(read.error.isEmpty());
+}
+
+TEST(ExchangeFileTest, SavesUtf8WithLfAndNoByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in"));
+    ASSERT_TRUE(writeExchangeFile(path, QStringLiteral("日本\nx\n")).ok);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\xe6\x97\xa5\xe6\x9c\xac\nx\n"));
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "support/test_folders.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+namespace olvenar_test {
+
+TemporaryHome::TemporaryHome()
+    : m_dir(QDir::tempPath() + QStringLiteral("/olvenar-test-home-XXXXXX"))
+    , m_oldHome(qgetenv("HOME"))
+    , m_oldTmp(qgetenv("TMPDIR"))
+{
+    const QByteArray home = QFile::encodeName(m_dir.path());
+    QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
+    qputenv("HOME", home);
+    qputenv("TMPDIR", home + "/tmp");
+    qputenv("XDG_CONFIG_HOME", home + "/.config");
+    qputenv("XDG_DATA_HOME", home + "/.local/share");
+    qputenv("XDG_CACHE_HOME", home + "/.cache");
+    qputenv("XDG_RUNTIME_DIR", home + "/runtime");
+    QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    qputenv("HOME", m_oldHome);
+    qputenv("TMPDIR", m_oldTmp);
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace olvenar_test

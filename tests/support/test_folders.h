@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace olvenar_test {
+
+// Points HOME, TMPDIR and the XDG folders at a fresh temporary folder for the life of the
+// object, so that no test reads or writes the real user's files.
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldHome;
+    QByteArray m_oldTmp;
+};
+
+// Runs the current thread's events until `condition` holds or `timeoutMs` passes.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
+
+} // namespace olvenar_test

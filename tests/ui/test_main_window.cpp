@@ -1,0 +1,158 @@
+// The main window as the user first sees it: every control in its place with its texts and
+// colours, the menu, the focus order, and names for assistive technology.
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ui/layout.h"
+#include "ui/main_window.h"
+
+namespace {
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    template<class T = QWidget>
+    T *find(const char *name) const
+    {
+        T *widget = window.findChild<T *>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    static QColor faceColour(QWidget *widget)
+    {
+        const QImage image = widget->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() - 4);
+    }
+
+    MainWindow window;
+};
+
+TEST_F(MainWindowTest, EveryControlStandsWhereTheLayoutPutsIt)
+{
+    for (const ControlSpec &spec : mainWindowControls()) {
+        SCOPED_TRACE(spec.name);
+        QWidget *control = find(spec.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(),
+                  QRect(twipsToPixels(spec.left), twipsToPixels(spec.top),
+                        twipsToPixels(spec.width), twipsToPixels(spec.height)));
+        EXPECT_TRUE(control->isVisible());
+    }
+    // A few rectangles in pixels, as the window shows them at 96 dpi.
+    EXPECT_EQ(find("Command1")->geometry(), QRect(226, 246, 95, 25));
+    EXPECT_EQ(find("Text1(0)")->geometry(), QRect(263, 30, 497, 175));
+    EXPECT_EQ(find("Text1(1)")->geometry(), QRect(263, 315, 497, 175));
+    EXPECT_EQ(find("Drive1(1)")->geometry(), QRect(3, 285, 173, 20));
+    EXPECT_EQ(window.centralWidget()->size(), QSize(780, 520));
+}
+
+TEST_F(MainWindowTest, TextsAreTheSystemsOwn)
+{
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Olvenar Ver1.0 By K.Ostrade(Quendrell)"));
+    const std::pair<const char *, const char *> captions[] = {
+        {"Label1(1)", "入力ファイル"},    {"Label1(0)", "バッチプログラム"},
+        {"Label3", "バッチ処理結果"},     {"Label5", "機能："},
+        {"PARM(0)", "引数1～"},           {"PARM(1)", "引数2～"},
+        {"PARM(2)", "引数3～"},           {"PARMM(2)", "引数"},
+        {"Label4", ""},
+        {"Label2", "バッチ処理は、このテキストエリアに作用し結果エリアに入ります。元のファイルは変更されません。"},
+    };
+    for (const auto &[name, text] : captions)
+        EXPECT_EQ(find<QLabel>(name)->text(), QString::fromUtf8(text)) << name;
+    const std::pair<const char *, const char *> buttons[] = {
+        {"Command1", "実行"}, {"Command2(0)", "編集"}, {"Command2(1)", "編集"},
+        {"Command3", "↑上に移動"}, {"Command4", "ヒント"}, {"Command5", "Clear"},
+    };
+    for (const auto &[name, text] : buttons)
+        EXPECT_EQ(find<QPushButton>(name)->text(), QString::fromUtf8(text)) << name;
+    for (const char *name : {"p1(0)", "p1(1)", "p1(2)"})
+        EXPECT_EQ(find(name)->toolTip(), QStringLiteral("省略したいときは/を入力")) << name;
+
+    // The input pane's title stands above the upper pane, the script pane's above the lower.
+    EXPECT_LT(find("Label1(1)")->y(), find("Drive1(0)")->y());
+    EXPECT_GT(find("Label1(0)")->y(), find("File1(0)")->y());
+    EXPECT_LT(find("Label1(0)")->y(), find("Drive1(1)")->y());
+}
+
+TEST_F(MainWindowTest, MenuHoldsFileOpen)
+{
+    const QList<QAction *> top = window.menuBar()->actions();
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("ファイル"));
+    ASSERT_NE(top[0]->menu(), nullptr);
+    const QList<QAction *> items = top[0]->menu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("開く"));
+    EXPECT_EQ(items[0]->objectName(), QStringLiteral("Open"));
+}
+
+TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)
+{
+    EXPECT_EQ(faceColour(find("Command1")), QColor(255, 255, 192));
+    EXPECT_EQ(faceColour(find("Command4")), QColor(255, 192, 255));
+    EXPECT_EQ(faceColour(find("Command5")), QColor(192, 255, 255));
+    EXPECT_EQ(faceColour(find("Label2")), QColor(192, 255, 255));
+    EXPECT_EQ(faceColour(find("Label5")), QColor(255, 255, 255));
+    EXPECT_EQ(faceColour(find("Label4")), QColor(64, 64, 64));
+    EXPECT_EQ(find("Label4")->palette().color(QPalette::WindowText), QColor(255, 255, 192));
+    const QImage client = window.centralWidget()->grab().toImage();
+    EXPECT_EQ(client.pixelColor(770, 10), QColor(192, 238, 238));
+}
+
+TEST_F(MainWindowTest, TabWalksTheFocusOrderAndWrapsAround)
+{
+    EXPECT_EQ(QApplication::focusWidget(), find("Command1"));
+    const char *order[] = {"Drive1(0)", "File1(0)", "Dir1(0)", "Dir1(1)", "File1(1)",
+                           "Drive1(1)", "Command2(0)", "Text2", "Command3", "Command2(1)",
+                           "p1(0)", "p1(1)", "p1(2)", "Command4", "Text1(0)", "Text1(1)",
+                           "Command5", "Command1"};
+    for (const char *name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromUtf8(name));
+    }
+}
+
+TEST_F(MainWindowTest, ResizingMovesNoControl)
+{
+    const QRect before = find("Command3")->geometry();
+    window.resize(400, 300);
+    QTest::qWait(20);
+    EXPECT_EQ(find("Command3")->geometry(), before);
+    window.resize(1200, 900);
+    QTest::qWait(20);
+    EXPECT_EQ(find("Command3")->geometry(), before);
+}
+
+TEST_F(MainWindowTest, EveryControlHasAnAccessibleName)
+{
+    for (const ControlSpec &spec : mainWindowControls()) {
+        if (spec.kind == ControlKind::Label && spec.text[0] == '\0')
+            continue; // the function label is named by what it shows
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(find(spec.name));
+        ASSERT_NE(node, nullptr) << spec.name;
+        EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << spec.name;
+    }
+    auto nameOf = [this](const char *name) {
+        return QAccessible::queryAccessibleInterface(find(name))->text(QAccessible::Name);
+    };
+    EXPECT_EQ(nameOf("Command1"), QStringLiteral("実行"));
+    EXPECT_EQ(nameOf("p1(1)"), QStringLiteral("引数2～"));
+    EXPECT_EQ(nameOf("Text1(1)"), QStringLiteral("バッチ処理結果"));
+}
+
+} // namespace

@@ -1,0 +1,347 @@
+// The run cycle in the real window with real /bin/sh commands: what the user sees in the
+// result area and the status line, what lands on disk, and what the buttons do meanwhile.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "support/test_folders.h"
+#include "ui/input_area.h"
+#include "ui/main_window.h"
+#include "ui/result_view.h"
+#include "ui/status_line.h"
+
+using olvenar_test::waitUntil;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QColor faceColour(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() - 4);
+}
+
+// Closes the failure message boxes that are open and returns their texts.
+QStringList takeFailureMessages()
+{
+    QStringList texts;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+            texts << box->text();
+            box->close();
+        }
+    }
+    QApplication::processEvents();
+    return texts;
+}
+
+class RunCycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { makeWindow(); }
+    void TearDown() override { takeFailureMessages(); }
+
+    void makeWindow(const QString &exchangeParent = QString())
+    {
+        window = std::make_unique<MainWindow>(exchangeParent);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        input = window->findChild<InputArea *>(QStringLiteral("Text1(0)"));
+        result = window->findChild<ResultView *>(QStringLiteral("Text1(1)"));
+        command = window->findChild<QLineEdit *>(QStringLiteral("Text2"));
+        run = window->findChild<QPushButton *>(QStringLiteral("Command1"));
+        status = window->findChild<StatusLine *>(QStringLiteral("StatusLine"));
+    }
+
+    void setParameters(const char *a, const char *b, const char *c)
+    {
+        const char *values[] = {a, b, c};
+        for (int k = 0; k < 3; ++k)
+            window->findChild<QLineEdit *>(QStringLiteral("p1(%1)").arg(k))->setText(QString::fromUtf8(values[k]));
+    }
+
+    void startRun(const char *commandText)
+    {
+        command->setText(QString::fromUtf8(commandText));
+        QTest::mouseClick(run, Qt::LeftButton);
+    }
+
+    // Runs a command to its end, as a click on Run.
+    void runToEnd(const char *commandText)
+    {
+        QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+        startRun(commandText);
+        ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; })) << commandText;
+    }
+
+    void click(const char *name)
+    {
+        QTest::mouseClick(window->findChild<QPushButton *>(QString::fromUtf8(name)), Qt::LeftButton);
+    }
+
+    std::unique_ptr<MainWindow> window;
+    InputArea *input = nullptr;
+    ResultView *result = nullptr;
+    QLineEdit *command = nullptr;
+    QPushButton *run = nullptr;
+    StatusLine *status = nullptr;
+};
+
+TEST_F(RunCycleTest, CommandOutputIsShownInTheResultArea)
+{
+    input->setPlainText(QStringLiteral("banana\napple\n日本語\n"));
+    runToEnd("  tr a-z A-Z  ");
+    EXPECT_EQ(result->text(), QStringLiteral("BANANA\nAPPLE\n日本語\n"));
+    setParameters("-r", "", "");
+    runToEnd("sort");
+    EXPECT_EQ(result->text(), QStringLiteral("日本語\nbanana\napple\n"));
+    EXPECT_TRUE(status->message().contains(QStringLiteral("終了コード 0")));
+    EXPECT_TRUE(takeFailureMessages().isEmpty());
+}
+
+TEST_F(RunCycleTest, BlankCommandDoesNothing)
+{
+    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    input->setPlainText(QStringLiteral("keep"));
+    startRun("   ");
+    QTest::qWait(50);
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_TRUE(window->exchangeFolder().inputPath().isEmpty() || !QFile::exists(window->exchangeFolder().inputPath()));
+    EXPECT_EQ(faceColour(run), QColor(255, 255, 192));
+}
+
+TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder)
+{
+    QTemporaryDir here;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(here.path());
+    for (const char *name : {"tmp1.txt", "tmp2.txt"}) {
+        QFile own(here.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the user's own file\n");
+    }
+    // A start folder that the user cannot write to must not stop runs either.
+    QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::ExeOwner);
+
+    input->setPlainText(QStringLiteral("line\n"));
+    runToEnd("pwd; cat");
+    QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir::setCurrent(before);
+
+    EXPECT_EQ(result->text(), QDir(here.path()).canonicalPath() + QStringLiteral("\nline\n"));
+    for (const char *name : {"tmp1.txt", "tmp2.txt"})
+        EXPECT_EQ(readBytes(here.filePath(QString::fromUtf8(name))), "the user's own file\n") << name;
+    EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_EQ(readBytes(window->exchangeFolder().inputPath()), QByteArray("line\n"));
+}
+
+TEST_F(RunCycleTest, RunButtonIsDisabledDuringARunAndTurnsLightRedOnce)
+{
+    EXPECT_EQ(faceColour(run), QColor(255, 255, 192));
+    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    startRun("sleep 0.5");
+    ASSERT_TRUE(waitUntil([&] { return window->isRunning(); }));
+    EXPECT_FALSE(run->isEnabled());
+    EXPECT_EQ(faceColour(run).rgb() & 0xFFFFFF, QColor(255, 255, 192).rgb() & 0xFFFFFF);
+    QTest::mouseClick(run, Qt::LeftButton); // a second click has no effect
+    ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_EQ(faceColour(run), QColor(255, 192, 192));
+    runToEnd("true");
+    EXPECT_EQ(faceColour(run), QColor(255, 192, 192));
+}
+
+TEST_F(RunCycleTest, ClearAndMoveUpDuringALongRun)
+{
+    input->setPlainText(QStringLiteral("first\n"));
+    runToEnd("cat");
+    ASSERT_EQ(result->text(), QStringLiteral("first\n"));
+
+    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    input->setPlainText(QStringLiteral("second\n"));
+    startRun("sleep 0.6; tr a-z A-Z");
+    ASSERT_TRUE(waitUntil([&] { return window->isRunning(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(result->text(), QStringLiteral("first\n")); // the earlier result, until the end
+    click("Command3"); // Move up copies what the result area holds now
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("first\n"));
+    click("Command5"); // Clear empties it, and the run fills it again
+    EXPECT_EQ(result->text(), QString());
+    ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_EQ(result->text(), QStringLiteral("SECOND\n"));
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("first\n"));
+}
+
+TEST_F(RunCycleTest, WindowAnswersWhileACommandRuns)
+{
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(10);
+    runToEnd("sleep 0.5");
+    EXPECT_GT(ticks, 20); // a blocked loop would have let through none or one
+}
+
+TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
+{
+    struct Case
+    {
+        const char *command;
+        const char *statusHas;
+    };
+    const Case cases[] = {
+        {"grep zzz", "終了コード 1"},
+        {"echo 'bad things' >&2; exit 2", "終了コード 2 — bad things"},
+        {"no-such-command-olvenar", "終了コード 127"},
+        {"kill -TERM $$", "シグナル 15"},
+    };
+    input->setPlainText(QStringLiteral("abc\n"));
+    for (const Case &c : cases) {
+        runToEnd(c.command);
+        EXPECT_TRUE(status->message().contains(QString::fromUtf8(c.statusHas)))
+            << c.command << " → " << status->message().toStdString();
+        EXPECT_TRUE(run->isEnabled());
+    }
+    EXPECT_TRUE(takeFailureMessages().isEmpty()); // a non-zero status is not a modal error
+    runToEnd("echo out; echo 'line one' >&2; echo 'line two' >&2");
+    EXPECT_EQ(result->text(), QStringLiteral("out\n"));
+    EXPECT_EQ(status->errorOutput(), QStringLiteral("line one\nline two\n"));
+    EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("ErrorOutputButton"))->isVisible());
+}
+
+TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
+{
+    input->setPlainText(QStringLiteral("precious\n"));
+    runToEnd("cat");
+    // The result never appears: a comment swallows the redirection to the result file.
+    runToEnd("true #");
+    QStringList messages = takeFailureMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp2.txt")));
+    EXPECT_EQ(result->text(), QStringLiteral("precious\n")); // not the previous run's file
+    EXPECT_TRUE(run->isEnabled());
+
+    // Now the save fails: something else took the exchange file's place.
+    ASSERT_TRUE(QDir().mkdir(window->exchangeFolder().inputPath()));
+    runToEnd("cat");
+    messages = takeFailureMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp1.txt")));
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("precious\n"));
+    EXPECT_TRUE(run->isEnabled());
+}
+
+TEST_F(RunCycleTest, PrivateFolderThatCannotBeMadeIsReported)
+{
+    makeWindow(QStringLiteral("/proc/olvenar-nowhere"));
+    input->setPlainText(QStringLiteral("kept\n"));
+    startRun("cat");
+    QTest::qWait(50);
+    EXPECT_EQ(takeFailureMessages().size(), 1);
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("kept\n"));
+}
+
+TEST_F(RunCycleTest, EscStopsACommandThatNeverEnds)
+{
+    input->setPlainText(QStringLiteral("x\n"));
+    runToEnd("cat");
+    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    startRun("sleep 600");
+    ASSERT_TRUE(waitUntil([&] { return window->isRunning(); }));
+    QTest::qWait(100);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }, 5000));
+    EXPECT_TRUE(status->message().contains(QStringLiteral("停止しました")));
+    EXPECT_EQ(result->text(), QStringLiteral("x\n"));
+    EXPECT_TRUE(run->isEnabled());
+}
+
+TEST_F(RunCycleTest, ClosingTheWindowEndsTheCommandAndRemovesThePrivateFolder)
+{
+    QTemporaryDir marks;
+    const QString pidFile = marks.filePath(QStringLiteral("pid"));
+    startRun(("sleep 600 & echo $! > '" + pidFile.toStdString() + "'; wait").c_str());
+    ASSERT_TRUE(waitUntil([&] { return !readBytes(pidFile).trimmed().isEmpty(); }));
+    const pid_t child = pid_t(readBytes(pidFile).trimmed().toInt());
+    const QString folder = window->exchangeFolder().path();
+    window->close();
+    window.reset();
+    EXPECT_TRUE(waitUntil([child] { return ::kill(child, 0) != 0; }, 5000));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(RunCycleTest, MoveUpCanBeUndone)
+{
+    input->setPlainText(QStringLiteral("original\n"));
+    runToEnd("tr a-z A-Z");
+    click("Command3");
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("ORIGINAL\n"));
+    EXPECT_EQ(result->text(), QStringLiteral("ORIGINAL\n"));
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("original\n"));
+
+    // Move up of an empty result empties the input, and that too can be undone.
+    click("Command5");
+    click("Command3");
+    EXPECT_EQ(input->toPlainText(), QString());
+    QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(input->toPlainText(), QStringLiteral("original\n"));
+}
+
+TEST_F(RunCycleTest, MovedUpTextIsWhatTheNextRunReadsUntilEdited)
+{
+    input->setPlainText(QStringLiteral("b\na\n"));
+    runToEnd("sort");
+    click("Command3");
+    runToEnd("tr a-z A-Z");
+    EXPECT_EQ(result->text(), QStringLiteral("A\nB\n"));
+    input->moveCursor(QTextCursor::End);
+    QTest::keyClicks(input, QStringLiteral("c"));
+    runToEnd("tr a-z A-Z");
+    EXPECT_EQ(result->text(), QStringLiteral("A\nB\nC"));
+}
+
+TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)
+{
+    struct Case
+    {
+        const char *command;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"wc -c", QStringLiteral("0\n")},                        // an empty input area
+        {"true", QString()},                                      // nothing on standard output
+        {"printf 'a\\377b'", QStringLiteral("a\uFFFDb")},         // invalid UTF-8
+        {"printf 'x\\000y'", QString::fromUtf16(u"x\0y", 3)},     // a binary byte
+    };
+    for (const Case &c : cases) {
+        runToEnd(c.command);
+        EXPECT_EQ(result->text(), c.expected) << c.command;
+    }
+    runToEnd("head -c 6000000 /dev/zero | tr '\\0' 'x'");
+    EXPECT_EQ(result->text().size(), 6000000);
+    EXPECT_TRUE(takeFailureMessages().isEmpty());
+}
+
+} // namespace

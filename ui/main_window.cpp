@@ -1,0 +1,234 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QtConcurrent>
+
+#include "logic/command_line.h"
+#include "ui/input_area.h"
+#include "ui/layout.h"
+#include "ui/status_line.h"
+#include "ui/window_icon.h"
+
+namespace {
+
+// The client area keeps the layout's size: nothing is laid out again when the window is
+// resized, so a larger window shows more background and a smaller one hides controls.
+class LayoutCanvas : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override
+    {
+        return {twipsToPixels(kClientWidthTwips), twipsToPixels(kClientHeightTwips)};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+} // namespace
+
+MainWindow::MainWindow(const QString &exchangeParent, QWidget *parent)
+    : QMainWindow(parent), m_exchange(exchangeParent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Olvenar Ver1.0 By K.Ostrade(Quendrell)"));
+    setWindowIcon(makeWindowIcon());
+
+    auto *canvas = new LayoutCanvas(this);
+    canvas->setObjectName(QStringLiteral("Form1Client"));
+    canvas->setAutoFillBackground(true);
+    QPalette palette = canvas->palette();
+    palette.setColor(QPalette::Window, QColor(colourName(kWindowBackground)));
+    canvas->setPalette(palette);
+    setCentralWidget(canvas);
+    m_controls = buildControls(canvas);
+
+    QMenu *menu = menuBar()->addMenu(QStringLiteral("ファイル"));
+    menu->setObjectName(QStringLiteral("Menu"));
+    QAction *open = menu->addAction(QStringLiteral("開く"));
+    open->setObjectName(QStringLiteral("Open"));
+
+    m_status = new StatusLine(this);
+    statusBar()->addWidget(m_status, 1);
+    statusBar()->setSizeGripEnabled(true);
+
+    m_input = qobject_cast<InputArea *>(control(QStringLiteral("Text1(0)")));
+    m_result = qobject_cast<ResultView *>(control(QStringLiteral("Text1(1)")));
+    m_command = qobject_cast<QLineEdit *>(control(QStringLiteral("Text2")));
+    for (int k = 0; k < 3; ++k)
+        m_parameters[k] = qobject_cast<QLineEdit *>(control(QStringLiteral("p1(%1)").arg(k)));
+    m_run = qobject_cast<QPushButton *>(control(QStringLiteral("Command1")));
+
+    m_runner = new CommandRunner(this);
+    connect(m_runner, &CommandRunner::finished, this, &MainWindow::onCommandFinished);
+    connect(&m_saving, &QFutureWatcher<ExchangeWrite>::finished, this, &MainWindow::onSaved);
+    connect(&m_loading, &QFutureWatcher<LoadedResult>::finished, this, &MainWindow::onLoaded);
+
+    connect(m_run, &QPushButton::clicked, this, &MainWindow::onRunClicked);
+    connect(qobject_cast<QPushButton *>(control(QStringLiteral("Command3"))), &QPushButton::clicked,
+            this, &MainWindow::onMoveUpClicked);
+    connect(qobject_cast<QPushButton *>(control(QStringLiteral("Command5"))), &QPushButton::clicked,
+            this, &MainWindow::onClearClicked);
+
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopShortcut->setEnabled(false);
+    connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopRun);
+    connect(m_status, &StatusLine::stopRequested, this, &MainWindow::stopRun);
+
+    adjustSize();
+    m_run->setFocus();
+}
+
+MainWindow::~MainWindow()
+{
+    // The command, and the workers that write and read the exchange files, end before the
+    // private folder goes away with its files.
+    delete m_runner;
+    m_runner = nullptr;
+    m_saving.waitForFinished();
+    m_loading.waitForFinished();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_phase == Phase::Running)
+        stopRun();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::onRunClicked()
+{
+    if (m_phase != Phase::Idle)
+        return;
+    if (olvenar::TrimCommandText(m_command->text().toStdString()).empty())
+        return;
+
+    QString error;
+    if (!m_exchange.ensure(&error)) {
+        reportFailure(QStringLiteral("作業フォルダーを作成できませんでした。"), error, QString());
+        m_status->showMessage(QStringLiteral("作業フォルダーを作成できませんでした。"));
+        return;
+    }
+    m_run->setEnabled(false);
+    m_phase = Phase::Saving;
+    m_stopBeforeLaunch = false;
+    m_stopShortcut->setEnabled(true);
+    m_status->showRunning();
+    const QString path = m_exchange.inputPath();
+    const QString text = m_input->text(); // shared, not copied: the worker only reads it
+    m_saving.setFuture(QtConcurrent::run([path, text] { return writeExchangeFile(path, text); }));
+}
+
+void MainWindow::onSaved()
+{
+    const ExchangeWrite saved = m_saving.result();
+    if (!saved.ok) {
+        reportFailure(QStringLiteral("入力テキストを保存できませんでした。"), saved.error,
+                      m_exchange.inputPath());
+        m_status->showMessage(QStringLiteral("入力テキストを保存できませんでした: ") + saved.error);
+        endCycle();
+        return;
+    }
+    if (m_stopBeforeLaunch) {
+        RunOutcome stopped;
+        stopped.end = RunOutcome::End::Stopped;
+        m_status->showOutcome(stopped);
+        endCycle();
+        return;
+    }
+    const std::string line = olvenar::ComposeCommandLine(
+        m_command->text().toStdString(), m_parameters[0]->text().toStdString(),
+        m_parameters[1]->text().toStdString(), m_parameters[2]->text().toStdString());
+    // A result left from an earlier run must never pass for this run's.
+    QFile::remove(m_exchange.outputPath());
+    QFile::remove(m_exchange.errorOutputPath());
+    m_phase = Phase::Running;
+    m_runner->start(line, m_exchange.inputPath(), m_exchange.outputPath(),
+                    m_exchange.errorOutputPath());
+}
+
+void MainWindow::onCommandFinished(const RunOutcome &outcome)
+{
+    m_status->showOutcome(outcome);
+    if (outcome.end == RunOutcome::End::FailedToStart) {
+        reportFailure(QStringLiteral("コマンドを開始できませんでした。"), outcome.startError,
+                      QString());
+        endCycle();
+        return;
+    }
+    setButtonColour(m_run, kRunButtonRunColour);
+    if (outcome.end == RunOutcome::End::Stopped) {
+        endCycle();
+        return;
+    }
+    m_phase = Phase::Loading;
+    m_stopShortcut->setEnabled(false);
+    const QString path = m_exchange.outputPath();
+    m_loading.setFuture(QtConcurrent::run([path] {
+        LoadedResult loaded;
+        loaded.read = readExchangeFile(path);
+        if (loaded.read.ok)
+            loaded.index = buildRowIndex(loaded.read.text);
+        return loaded;
+    }));
+}
+
+void MainWindow::onLoaded()
+{
+    LoadedResult loaded = m_loading.future().takeResult();
+    if (loaded.read.ok) {
+        m_result->setText(loaded.read.text, std::move(loaded.index));
+    } else {
+        reportFailure(QStringLiteral("結果を読み込めませんでした。"), loaded.read.error,
+                      m_exchange.outputPath());
+        m_status->showMessage(QStringLiteral("結果を読み込めませんでした: ") + loaded.read.error);
+    }
+    endCycle();
+}
+
+void MainWindow::endCycle()
+{
+    m_phase = Phase::Idle;
+    m_stopShortcut->setEnabled(false);
+    m_run->setEnabled(true);
+    emit runCycleEnded();
+}
+
+void MainWindow::stopRun()
+{
+    if (m_phase == Phase::Saving)
+        m_stopBeforeLaunch = true;
+    else if (m_phase == Phase::Running)
+        m_runner->stop();
+}
+
+void MainWindow::onMoveUpClicked()
+{
+    m_input->replaceText(m_result->text());
+}
+
+void MainWindow::onClearClicked()
+{
+    m_result->clear();
+}
+
+void MainWindow::reportFailure(const QString &what, const QString &error, const QString &path)
+{
+    QString text = what + QStringLiteral("\n\n") + error;
+    if (!path.isEmpty())
+        text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                                text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("FailureMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
