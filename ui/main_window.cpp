@@ -84,7 +84,8 @@ MainWindow::MainWindow(const QString &exchangeParent, QWidget *parent)
     connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopRun);
     connect(m_status, &StatusLine::stopRequested, this, &MainWindow::stopRun);
 
-    adjustSize();
+    // adjustSize() would cap the window at two thirds of the screen.
+    resize(sizeHint());
     m_run->setFocus();
 }
 
@@ -94,8 +95,10 @@ MainWindow::~MainWindow()
     // private folder goes away with its files.
     delete m_runner;
     m_runner = nullptr;
-    m_saving.waitForFinished();
-    m_loading.waitForFinished();
+    if (m_phase == Phase::Saving)
+        m_saving.waitForFinished();
+    if (m_phase == Phase::Loading)
+        m_loading.waitForFinished();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -87,10 +87,14 @@ private:
     QTextLayout &layoutForRow(qsizetype row) const;
     void trimLayoutCache(qsizetype keepFirst, qsizetype keepLast) const;
 
-    qsizetype positionAt(QPointF viewportPoint) const;
+    // Where a long line is cut, the offset ending one row also starts the next; `atRowEnd`
+    // says the caret sits at the end of the earlier row (after End, or a click past its end).
+    qsizetype visualRowOf(qsizetype pos, bool atRowEnd) const;
+    qsizetype positionAt(QPointF viewportPoint, bool *atRowEnd = nullptr) const;
     qsizetype positionInRowAtX(qsizetype row, qreal x) const;
-    qreal xOfPosition(qsizetype pos) const; // from the start of its row
-    QRect caretRect(qsizetype pos) const;   // viewport coordinates
+    qreal xInRow(qsizetype row, qsizetype pos) const; // from the row's start
+    qreal xOfPosition(qsizetype pos) const;
+    QRect caretRect(qsizetype pos, bool atRowEnd = false) const; // viewport coordinates
 
     qsizetype nextPosition(qsizetype pos) const;
     qsizetype previousPosition(qsizetype pos) const;
@@ -99,9 +103,9 @@ private:
     std::pair<qsizetype, qsizetype> wordAt(qsizetype pos) const;
 
     bool handleMoveKey(QKeyEvent *event);
-    void moveCursor(qsizetype pos, bool keepAnchor);
-    void setAnchorAndCursor(qsizetype anchor, qsizetype cursor);
-    void ensurePositionVisible(qsizetype pos);
+    void moveCursor(qsizetype pos, bool keepAnchor, bool atRowEnd = false);
+    void setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atRowEnd = false);
+    void ensurePositionVisible(qsizetype pos, bool atRowEnd = false);
     void updateScrollBars();
     void measureContentWidth();
     void noteRowWidth(qreal width) const;
@@ -111,6 +115,7 @@ private:
     RowIndex m_index;
     qsizetype m_anchor = 0;
     qsizetype m_cursor = 0;
+    bool m_cursorAtRowEnd = false;
 
     // Laid-out rows, kept only for what is on screen (plus what keyboard or mouse just
     // touched) so memory stays flat however large the text is.

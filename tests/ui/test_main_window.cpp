@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/widget_colours.h"
 #include "ui/layout.h"
 #include "ui/main_window.h"
 
@@ -32,11 +33,6 @@ protected:
         return widget;
     }
 
-    static QColor faceColour(QWidget *widget)
-    {
-        const QImage image = widget->grab().toImage();
-        return image.pixelColor(image.width() / 2, image.height() - 4);
-    }
 
     MainWindow window;
 };
@@ -102,12 +98,12 @@ TEST_F(MainWindowTest, MenuHoldsFileOpen)
 
 TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)
 {
-    EXPECT_EQ(faceColour(find("Command1")), QColor(255, 255, 192));
-    EXPECT_EQ(faceColour(find("Command4")), QColor(255, 192, 255));
-    EXPECT_EQ(faceColour(find("Command5")), QColor(192, 255, 255));
-    EXPECT_EQ(faceColour(find("Label2")), QColor(192, 255, 255));
-    EXPECT_EQ(faceColour(find("Label5")), QColor(255, 255, 255));
-    EXPECT_EQ(faceColour(find("Label4")), QColor(64, 64, 64));
+    EXPECT_EQ(olvenar_test::faceColour(find("Command1")), QColor(255, 255, 192));
+    EXPECT_EQ(olvenar_test::faceColour(find("Command4")), QColor(255, 192, 255));
+    EXPECT_EQ(olvenar_test::faceColour(find("Command5")), QColor(192, 255, 255));
+    EXPECT_EQ(olvenar_test::faceColour(find("Label2")), QColor(192, 255, 255));
+    EXPECT_EQ(olvenar_test::faceColour(find("Label5")), QColor(255, 255, 255));
+    EXPECT_EQ(olvenar_test::faceColour(find("Label4")), QColor(64, 64, 64));
     EXPECT_EQ(find("Label4")->palette().color(QPalette::WindowText), QColor(255, 255, 192));
     const QImage client = window.centralWidget()->grab().toImage();
     EXPECT_EQ(client.pixelColor(770, 10), QColor(192, 238, 238));

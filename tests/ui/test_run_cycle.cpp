@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include "support/test_folders.h"
+#include "support/widget_colours.h"
 #include "ui/input_area.h"
 #include "ui/main_window.h"
 #include "ui/result_view.h"
@@ -30,11 +31,6 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QColor faceColour(QWidget *widget)
-{
-    const QImage image = widget->grab().toImage();
-    return image.pixelColor(image.width() / 2, image.height() - 4);
-}
 
 // Closes the failure message boxes that are open and returns their texts.
 QStringList takeFailureMessages()
@@ -124,7 +120,7 @@ TEST_F(RunCycleTest, BlankCommandDoesNothing)
     EXPECT_EQ(ended.count(), 0);
     EXPECT_FALSE(window->isRunning());
     EXPECT_TRUE(window->exchangeFolder().inputPath().isEmpty() || !QFile::exists(window->exchangeFolder().inputPath()));
-    EXPECT_EQ(faceColour(run), QColor(255, 255, 192));
+    EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 255, 192));
 }
 
 TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder)
@@ -141,11 +137,14 @@ TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder
     QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::ExeOwner);
 
     input->setPlainText(QStringLiteral("line\n"));
-    runToEnd("pwd; cat");
+    runToEnd("pwd");
+    const QString shownFolder = result->text();
+    runToEnd("cat");
     QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QDir::setCurrent(before);
 
-    EXPECT_EQ(result->text(), QDir(here.path()).canonicalPath() + QStringLiteral("\nline\n"));
+    EXPECT_EQ(shownFolder, QDir(here.path()).canonicalPath() + QStringLiteral("\n"));
+    EXPECT_EQ(result->text(), QStringLiteral("line\n"));
     for (const char *name : {"tmp1.txt", "tmp2.txt"})
         EXPECT_EQ(readBytes(here.filePath(QString::fromUtf8(name))), "the user's own file\n") << name;
     EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
@@ -154,19 +153,19 @@ TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder
 
 TEST_F(RunCycleTest, RunButtonIsDisabledDuringARunAndTurnsLightRedOnce)
 {
-    EXPECT_EQ(faceColour(run), QColor(255, 255, 192));
+    EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 255, 192));
     QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
     startRun("sleep 0.5");
     ASSERT_TRUE(waitUntil([&] { return window->isRunning(); }));
     EXPECT_FALSE(run->isEnabled());
-    EXPECT_EQ(faceColour(run).rgb() & 0xFFFFFF, QColor(255, 255, 192).rgb() & 0xFFFFFF);
+    EXPECT_EQ(olvenar_test::faceColour(run).rgb() & 0xFFFFFF, QColor(255, 255, 192).rgb() & 0xFFFFFF);
     QTest::mouseClick(run, Qt::LeftButton); // a second click has no effect
     ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
     EXPECT_EQ(ended.count(), 1);
     EXPECT_TRUE(run->isEnabled());
-    EXPECT_EQ(faceColour(run), QColor(255, 192, 192));
+    EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 192, 192));
     runToEnd("true");
-    EXPECT_EQ(faceColour(run), QColor(255, 192, 192));
+    EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 192, 192));
 }
 
 TEST_F(RunCycleTest, ClearAndMoveUpDuringALongRun)
@@ -221,7 +220,7 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
         EXPECT_TRUE(run->isEnabled());
     }
     EXPECT_TRUE(takeFailureMessages().isEmpty()); // a non-zero status is not a modal error
-    runToEnd("echo out; echo 'line one' >&2; echo 'line two' >&2");
+    runToEnd("{ echo out; echo 'line one' >&2; echo 'line two' >&2; }");
     EXPECT_EQ(result->text(), QStringLiteral("out\n"));
     EXPECT_EQ(status->errorOutput(), QStringLiteral("line one\nline two\n"));
     EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("ErrorOutputButton"))->isVisible());
@@ -240,6 +239,7 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
     EXPECT_TRUE(run->isEnabled());
 
     // Now the save fails: something else took the exchange file's place.
+    ASSERT_TRUE(QFile::remove(window->exchangeFolder().inputPath()));
     ASSERT_TRUE(QDir().mkdir(window->exchangeFolder().inputPath()));
     runToEnd("cat");
     messages = takeFailureMessages();
@@ -339,8 +339,9 @@ TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)
         runToEnd(c.command);
         EXPECT_EQ(result->text(), c.expected) << c.command;
     }
-    runToEnd("head -c 6000000 /dev/zero | tr '\\0' 'x'");
-    EXPECT_EQ(result->text().size(), 6000000);
+    runToEnd("seq -w 1 1000000"); // megabytes of output
+    EXPECT_EQ(result->text().size(), 8000000);
+    EXPECT_TRUE(result->text().endsWith(QStringLiteral("0999999\n1000000\n")));
     EXPECT_TRUE(takeFailureMessages().isEmpty());
 }
 

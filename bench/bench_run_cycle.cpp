@@ -1,0 +1,222 @@
+// Whole run cycles in the real window, offscreen: from the click on "実行" to the result
+// painted, on generated texts of 1, 10 and 100 MB, against the same filter run by Vim and by a
+// bare shell pipeline; the longest stretch in which the window processed no events; the peak
+// memory with both areas holding the text; the CPU that the tool itself uses while a command
+// runs; and loading a text file into the input area.
+//
+// usage: bench_run_cycle [sizes in MB, comma-separated; default 1,10,100] [repetitions; default 3]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+#include "bench_text.h"
+#include "platform/exchange_text.h"
+#include "ui/input_area.h"
+#include "ui/main_window.h"
+#include "ui/result_view.h"
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Measures the longest gap between two turns of the event loop, by a fast timer's lateness.
+class FreezeMeter : public QObject
+{
+public:
+    FreezeMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start();
+    }
+    double stopSeconds()
+    {
+        m_timer.stop();
+        m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last);
+        return m_longest / 1e9;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+double secondsOf(const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+long peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+double cpuSecondsOfThisProcess()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
+        + usage.ru_stime.tv_usec / 1e6;
+}
+
+struct Cycle
+{
+    double seconds;
+    double freeze;
+};
+
+Cycle runCycle(MainWindow &window, const char *command)
+{
+    auto *run = window.findChild<QPushButton *>(QStringLiteral("Command1"));
+    auto *result = window.findChild<ResultView *>(QStringLiteral("Text1(1)"));
+    window.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QString::fromUtf8(command));
+    bool ended = false;
+    const auto connection = QObject::connect(&window, &MainWindow::runCycleEnded, [&] { ended = true; });
+    FreezeMeter freeze;
+    QElapsedTimer clock;
+    freeze.start();
+    clock.start();
+    QTest::mouseClick(run, Qt::LeftButton);
+    while (!ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    result->viewport()->repaint();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    QObject::disconnect(connection);
+    return {seconds, freeze.stopSeconds()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    std::vector<int> sizes = {1, 10, 100};
+    if (argc > 1) {
+        sizes.clear();
+        for (const QByteArray &size : QByteArray(argv[1]).split(','))
+            sizes.push_back(size.toInt());
+    }
+    const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const bool haveVim = !QStandardPaths::findExecutable(QStringLiteral("vim")).isEmpty();
+
+    QTemporaryDir work;
+    MainWindow window(work.path());
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    auto *input = window.findChild<InputArea *>(QStringLiteral("Text1(0)"));
+
+    std::printf("%-6s %-12s %9s %9s %9s %8s %8s %9s\n", "size", "command", "cycle s", "vim s",
+                "pipe s", "x vim", "x pipe", "freeze s");
+    for (int megabytes : sizes) {
+        const QString text = generateText(qsizetype(megabytes) * 1'000'000);
+        const QByteArray bytes = encodeExchangeText(text);
+        const QString in = work.filePath(QStringLiteral("in-%1.txt").arg(megabytes));
+        const QString out = work.filePath(QStringLiteral("out.txt"));
+        {
+            QFile file(in);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+        }
+
+        // Loading the file into the input area, against Vim opening and writing it.
+        std::vector<double> loads;
+        for (int r = 0; r < repetitions; ++r) {
+            QElapsedTimer clock;
+            clock.start();
+            QFile file(in);
+            file.open(QIODevice::ReadOnly);
+            input->replaceText(decodeExchangeText(file.readAll()));
+            input->viewport()->repaint();
+            loads.push_back(clock.nsecsElapsed() / 1e9);
+        }
+        const double vimOpen = haveVim ? secondsOf(QStringLiteral("vim"), {"-n", "-es", "-u", "NONE", "-c", "wq! " + out, in}) : 0;
+        std::printf("%-6s %-12s %9.3f %9.3f %9s %8.2f %8s %9s\n",
+                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load file", median(loads),
+                    vimOpen, "-", haveVim ? median(loads) / vimOpen : 0.0, "-", "-");
+
+        resetPeakResident();
+        for (const char *command : {"cat", "tr a-z A-Z"}) {
+            std::vector<double> cycles, freezes, vims, pipes;
+            for (int r = 0; r < repetitions; ++r) {
+                const Cycle cycle = runCycle(window, command);
+                cycles.push_back(cycle.seconds);
+                freezes.push_back(cycle.freeze);
+                if (haveVim)
+                    vims.push_back(secondsOf(QStringLiteral("vim"),
+                                             {"-n", "-es", "-u", "NONE", "-c",
+                                              QStringLiteral("%!") + QString::fromUtf8(command), "-c", "wq! " + out, in}));
+                pipes.push_back(secondsOf(QStringLiteral("/bin/sh"),
+                                          {"-c", QString::fromUtf8(command) + " < '" + in + "' > '" + out + "'"}));
+            }
+            const double vim = haveVim ? median(vims) : 0;
+            std::printf("%-6s %-12s %9.3f %9.3f %9.3f %8.2f %8.2f %9.3f\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), command, median(cycles), vim,
+                        median(pipes), haveVim ? median(cycles) / vim : 0.0, median(cycles) / median(pipes),
+                        *std::max_element(freezes.begin(), freezes.end()));
+        }
+        const long peak = peakResidentKiB();
+        std::printf("%-6s peak resident memory with both areas holding the text: %.0f MB, %.2fx the text (%lld bytes)\n",
+                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), peak / 1024.0,
+                    peak * 1024.0 / double(bytes.size()), (long long)bytes.size());
+    }
+
+    // An empty text, so that the figure is the wait alone.
+    input->replaceText(QString());
+    const double before = cpuSecondsOfThisProcess();
+    const Cycle waiting = runCycle(window, "sleep 5");
+    std::printf("CPU of the tool's own process while 'sleep 5' runs: %.3f s over %.2f s (longest freeze %.3f s)\n",
+                cpuSecondsOfThisProcess() - before, waiting.seconds, waiting.freeze);
+    if (!haveVim)
+        std::printf("vim was not found: install vim-nox for the comparison.\n");
+    return 0;
+}

@@ -1,0 +1,58 @@
+// The pieces of a run cycle that grow with the text, each on its own: saving the input,
+// reading the result, and indexing it for the result area.
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include "bench_text.h"
+#include "platform/exchange_file.h"
+#include "platform/exchange_text.h"
+#include "ui/result_view.h"
+
+namespace {
+
+const QString &text10MB()
+{
+    static const QString text = generateText(10'000'000);
+    return text;
+}
+
+void EncodeExchangeText(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encodeExchangeText(text10MB()));
+    state.SetBytesProcessed(state.iterations() * 10'000'000);
+}
+
+void DecodeExchangeText(benchmark::State &state)
+{
+    const QByteArray bytes = encodeExchangeText(text10MB());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeExchangeText(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BuildRowIndex(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(buildRowIndex(text10MB()));
+    state.SetBytesProcessed(state.iterations() * 10'000'000);
+}
+
+void WriteThenReadExchangeFile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tmp1.txt"));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writeExchangeFile(path, text10MB()));
+        benchmark::DoNotOptimize(readExchangeFile(path));
+    }
+    state.SetBytesProcessed(state.iterations() * 10'000'000);
+}
+
+} // namespace
+
+BENCHMARK(EncodeExchangeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeExchangeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildRowIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteThenReadExchangeFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
