@@ -25,7 +25,7 @@
 #include "platform/exchange_text.h"
 #include "ui/input_area.h"
 #include "ui/main_window.h"
-#include "ui/result_view.h"
+#include "ui/text_view.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ struct Cycle
 Cycle runCycle(MainWindow &window, const char *command)
 {
     auto *run = window.findChild<QPushButton *>(QStringLiteral("Command1"));
-    auto *result = window.findChild<ResultView *>(QStringLiteral("Text1(1)"));
+    auto *result = window.findChild<TextView *>(QStringLiteral("Text1(1)"));
     window.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QString::fromUtf8(command));
     bool ended = false;
     const auto connection = QObject::connect(&window, &MainWindow::runCycleEnded, [&] { ended = true; });

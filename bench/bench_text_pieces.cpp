@@ -6,7 +6,7 @@
 #include "bench_text.h"
 #include "platform/exchange_file.h"
 #include "platform/exchange_text.h"
-#include "ui/result_view.h"
+#include "ui/text_view.h"
 
 namespace {
 

@@ -1,42 +1,25 @@
 #pragma once
 
-#include <QPlainTextEdit>
 #include <QString>
-#include <optional>
 
-// The input area: an editable plain-text area that also remembers the text it was last given
-// as a whole (by Move up, or a loaded file) for as long as the user has not edited it. A run
-// saves that remembered text directly instead of asking the editor to rebuild it, which for
-// a text of hundreds of megabytes would freeze the window.
+#include "ui/text_view.h"
+
+// The input area: the text a run hands to the command, editable by the user. It is a
+// TextView, so a text of hundreds of megabytes (by Move up, or a loaded file) shows at once
+// and a run saves the very string the view holds, without rebuilding it.
 //
 // Replacing the whole text is one step that Undo reverses, so Move up never destroys the
 // earlier input without a way back.
-class InputArea : public QPlainTextEdit
+class InputArea : public TextView
 {
     Q_OBJECT
 public:
     explicit InputArea(QWidget *parent = nullptr);
 
     // Replaces the whole text; Undo brings the text before it back.
-    void replaceText(const QString &text);
-
-    // The whole text as a run saves it.
-    QString text() const;
-
-    bool canUndoReplace() const { return m_beforeReplace.has_value(); }
+    void replaceText(const QString &text) { replaceAll(text); }
 
 public slots:
-    // Undoes the last edit: the user's own edits first, then a whole-text replacement.
-    void undoEdit();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-
-private:
-    void setWholeText(const QString &text);
-
-    std::optional<QString> m_source;        // the text as given, while unedited
-    std::optional<QString> m_beforeReplace; // what the last replacement took away
-    bool m_settingText = false;
+    // Undoes the last edit, the user's own or a whole-text replacement.
+    void undoEdit() { undo(); }
 };

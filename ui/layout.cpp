@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ui/input_area.h"
-#include "ui/result_view.h"
+#include "ui/text_view.h"
 
 namespace {
 
@@ -76,13 +76,10 @@ QWidget *createControl(const ControlSpec &spec, QWidget *canvas)
         return new QPushButton(text, canvas);
     case K::LineEdit:
         return new QLineEdit(canvas);
-    case K::InputArea: {
-        auto *area = new InputArea(canvas);
-        area->setTabChangesFocus(true);
-        return area;
-    }
+    case K::InputArea:
+        return new InputArea(canvas);
     case K::ResultArea:
-        return new ResultView(canvas);
+        return new TextView(canvas);
     case K::DriveList:
         return new QComboBox(canvas);
     case K::FolderList:

@@ -62,7 +62,7 @@ MainWindow::MainWindow(const QString &exchangeParent, QWidget *parent)
     statusBar()->setSizeGripEnabled(true);
 
     m_input = qobject_cast<InputArea *>(control(QStringLiteral("Text1(0)")));
-    m_result = qobject_cast<ResultView *>(control(QStringLiteral("Text1(1)")));
+    m_result = qobject_cast<TextView *>(control(QStringLiteral("Text1(1)")));
     m_command = qobject_cast<QLineEdit *>(control(QStringLiteral("Text2")));
     for (int k = 0; k < 3; ++k)
         m_parameters[k] = qobject_cast<QLineEdit *>(control(QStringLiteral("p1(%1)").arg(k)));

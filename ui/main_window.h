@@ -8,7 +8,7 @@
 #include "platform/command_runner.h"
 #include "platform/exchange_file.h"
 #include "platform/exchange_folder.h"
-#include "ui/result_view.h"
+#include "ui/text_view.h"
 
 class InputArea;
 class QLineEdit;
@@ -61,7 +61,7 @@ private:
 
     QHash<QString, QWidget *> m_controls;
     InputArea *m_input = nullptr;
-    ResultView *m_result = nullptr;
+    TextView *m_result = nullptr;
     QLineEdit *m_command = nullptr;
     std::array<QLineEdit *, 3> m_parameters{};
     QPushButton *m_run = nullptr;

@@ -1,13 +1,15 @@
-#include "ui/result_view.h"
+#include "ui/text_view.h"
 
-#include "ui/result_view_accessible.h"
+#include "ui/text_view_accessible.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -15,26 +17,16 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
-
-// Longest row in characters. Beyond it a line is cut into several rows: shaping and
-// hit-testing a row costs time in its length, and a single 100 MB line must still show at
-// once.
-constexpr qsizetype kMaxRowLength = 4096;
 
 // Room between the viewport's left edge and the text, so the caret at column 0 shows.
 constexpr int kLeftMargin = 4;
 
-// Wide enough that no row (at most kMaxRowLength characters) ever wraps, small enough to
+// Wide enough that no row (at most a few thousand characters) ever wraps, small enough to
 // stay inside QTextLayout's fixed-point range.
 constexpr qreal kUnwrappedLineWidth = 1.0e7;
 
@@ -85,81 +77,10 @@ CharKind kindOf(char32_t u)
 
 } // namespace
 
-namespace {
-
-// Calls onNewline(offset) for every '\n' in data[0, n), in order. This is the one pass over
-// the whole text when a result arrives, so on x86 it compares sixteen characters at a time.
-template <typename OnNewline>
-void forEachNewline(const char16_t *data, qsizetype n, OnNewline &&onNewline)
-{
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi16(u'\n');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + 8));
-        const __m128i hits = _mm_packs_epi16(_mm_cmpeq_epi16(low, newline), _mm_cmpeq_epi16(high, newline));
-        for (unsigned mask = unsigned(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
-            onNewline(i + std::countr_zero(mask));
-    }
-#endif
-    for (; i < n; ++i) {
-        if (data[i] == u'\n')
-            onNewline(i);
-    }
-}
-
-} // namespace
-
-RowIndex buildRowIndex(const QString &text)
-{
-    RowIndex index;
-    const qsizetype n = text.size();
-    if (n == 0)
-        return index;
-    const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
-
-    // Guess the row count from a sample so the vector rarely regrows on big texts without
-    // reserving far more than needed.
-    const qsizetype sample = std::min<qsizetype>(n, 1 << 16);
-    const qsizetype sampleLines = std::count(data, data + sample, u'\n');
-    const qsizetype guess = std::max(sampleLines * (n / sample) + sampleLines, n / kMaxRowLength);
-    index.starts.reserve(size_t(guess + 16));
-
-    qsizetype longest = 0;
-    qsizetype lineStart = 0;
-    // One line: [lineStart, end), `end` being its '\n' or the end of the text.
-    const auto addLine = [&](qsizetype end, bool endsInNewline) {
-        qsizetype contentEnd = end;
-        if (endsInNewline && contentEnd > lineStart && data[contentEnd - 1] == u'\r')
-            --contentEnd;
-        qsizetype rowStart = lineStart;
-        while (contentEnd - rowStart > kMaxRowLength) {
-            qsizetype cut = rowStart + kMaxRowLength;
-            // Never part a surrogate pair: each half alone would draw as garbage.
-            if (QChar::isLowSurrogate(data[cut]) && QChar::isHighSurrogate(data[cut - 1]))
-                --cut;
-            index.starts.push_back(rowStart);
-            longest = std::max(longest, cut - rowStart);
-            rowStart = cut;
-        }
-        index.starts.push_back(rowStart);
-        longest = std::max(longest, contentEnd - rowStart);
-    };
-    forEachNewline(data, n, [&](qsizetype newline) {
-        addLine(newline, true);
-        lineStart = newline + 1;
-    });
-    if (lineStart < n)
-        addLine(n, false);
-    index.longestRow = longest;
-    return index;
-}
-
-ResultView::ResultView(QWidget *parent)
+TextView::TextView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
-    result_view_accessibility::installFactory();
+    text_view_accessibility::installFactory();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -171,16 +92,16 @@ ResultView::ResultView(QWidget *parent)
     updateScrollBars();
 }
 
-ResultView::~ResultView() = default;
+TextView::~TextView() = default;
 
-void ResultView::setText(const QString &text)
+void TextView::setText(const QString &text)
 {
     setText(text, buildRowIndex(text));
 }
 
-void ResultView::setText(const QString &text, RowIndex index)
+void TextView::setText(const QString &text, RowIndex index)
 {
-    using result_view_accessibility::kValueCap;
+    using text_view_accessibility::kValueCap;
     const bool hadSelection = m_anchor != m_cursor;
     const QString oldText = QAccessible::isActive() ? m_text.left(kValueCap) : QString();
 
@@ -192,10 +113,11 @@ void ResultView::setText(const QString &text, RowIndex index)
         : (!starts.empty() && starts.front() == 0 && starts.back() < m_text.size()
            && std::adjacent_find(starts.begin(), starts.end(), std::greater_equal<>()) == starts.end());
     if (!plausible) {
-        qWarning("ResultView::setText: the row index does not belong to the text; rebuilding it");
+        qWarning("TextView::setText: the row index does not belong to the text; rebuilding it");
         m_index = buildRowIndex(m_text);
     }
 
+    m_history.clear();
     m_anchor = m_cursor = 0;
     m_cursorAtRowEnd = false;
     m_desiredX = -1;
@@ -221,32 +143,32 @@ void ResultView::setText(const QString &text, RowIndex index)
         emit selectionChanged();
 }
 
-void ResultView::clear()
+void TextView::clear()
 {
     setText(QString());
 }
 
-qsizetype ResultView::rowCount() const
+qsizetype TextView::rowCount() const
 {
     return qsizetype(m_index.starts.size());
 }
 
-QString ResultView::selectedText() const
+QString TextView::selectedText() const
 {
     return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
-qsizetype ResultView::selectionStart() const
+qsizetype TextView::selectionStart() const
 {
     return std::min(m_anchor, m_cursor);
 }
 
-qsizetype ResultView::selectionEnd() const
+qsizetype TextView::selectionEnd() const
 {
     return std::max(m_anchor, m_cursor);
 }
 
-void ResultView::setSelection(qsizetype start, qsizetype end)
+void TextView::setSelection(qsizetype start, qsizetype end)
 {
     const qsizetype n = m_text.size();
     setAnchorAndCursor(std::clamp<qsizetype>(start, 0, n), std::clamp<qsizetype>(end, 0, n));
@@ -254,14 +176,14 @@ void ResultView::setSelection(qsizetype start, qsizetype end)
     ensurePositionVisible(m_cursor);
 }
 
-void ResultView::copy() const
+void TextView::copy() const
 {
     if (selectionStart() == selectionEnd())
         return;
     QGuiApplication::clipboard()->setText(selectedText());
 }
 
-void ResultView::selectAll()
+void TextView::selectAll()
 {
     setAnchorAndCursor(0, m_text.size());
     m_desiredX = -1;
@@ -269,28 +191,30 @@ void ResultView::selectAll()
 
 // ---- row geometry ----------------------------------------------------------------------
 
-qsizetype ResultView::rowOf(qsizetype pos) const
+qsizetype TextView::rowOf(qsizetype pos) const
 {
     const auto &starts = m_index.starts;
     if (starts.empty())
         return 0;
+    if (pos >= m_text.size() && shownRowCount() > rowCount())
+        return rowCount();
     const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
     return it == starts.begin() ? 0 : qsizetype(it - starts.begin()) - 1;
 }
 
-qsizetype ResultView::rowStart(qsizetype row) const
+qsizetype TextView::rowStart(qsizetype row) const
 {
     if (row < 0 || row >= rowCount())
         return row < 0 ? 0 : m_text.size();
     return m_index.starts[size_t(row)];
 }
 
-qsizetype ResultView::rowEnd(qsizetype row) const
+qsizetype TextView::rowEnd(qsizetype row) const
 {
     return row + 1 < rowCount() ? m_index.starts[size_t(row + 1)] : m_text.size();
 }
 
-qsizetype ResultView::rowDisplayEnd(qsizetype row) const
+qsizetype TextView::rowDisplayEnd(qsizetype row) const
 {
     const qsizetype start = rowStart(row);
     qsizetype end = rowEnd(row);
@@ -302,36 +226,68 @@ qsizetype ResultView::rowDisplayEnd(qsizetype row) const
     return end;
 }
 
-int ResultView::rowHeight() const
+qsizetype TextView::shownRowCount() const
+{
+    const bool openRow = !m_readOnly && (m_text.isEmpty() || m_text.back() == u'\n');
+    return rowCount() + (openRow ? 1 : 0);
+}
+
+int TextView::rowHeight() const
 {
     return std::max(1, fontMetrics().lineSpacing());
 }
 
-int ResultView::visibleRows() const
+int TextView::visibleRows() const
 {
     return std::max(1, viewport()->height() / rowHeight());
 }
 
-qsizetype ResultView::firstVisibleRow() const
+qsizetype TextView::firstVisibleRow() const
 {
     return verticalScrollBar()->value();
 }
 
-int ResultView::textOriginX() const
+int TextView::textOriginX() const
 {
     return kLeftMargin - horizontalScrollBar()->value();
 }
 
-QTextLayout &ResultView::layoutForRow(qsizetype row) const
+QTextLayout &TextView::layoutForRow(qsizetype row) const
 {
     if (auto it = m_layouts.find(row); it != m_layouts.end())
         return *it->second;
+    std::unique_ptr<QTextLayout> layout = makeRowLayout(row);
+    noteRowWidth(layout->lineAt(0).naturalTextWidth());
+    return *m_layouts.emplace(row, std::move(layout)).first->second;
+}
 
+std::unique_ptr<QTextLayout> TextView::makeRowLayout(qsizetype row, qsizetype column,
+                                                     const QString &insert) const
+{
     const qsizetype start = rowStart(row);
     QString content = m_text.mid(start, rowDisplayEnd(row) - start);
     makeDrawable(content);
 
+    QList<QTextLayout::FormatRange> formats;
+    if (!insert.isEmpty()) {
+        content.insert(column, insert);
+        // The input method's own look for the composed text where it gives one, else the
+        // usual underline.
+        for (const QInputMethodEvent::Attribute &attribute : m_preeditFormats) {
+            const QTextCharFormat format = attribute.value.value<QTextFormat>().toCharFormat();
+            const int from = std::clamp(attribute.start, 0, int(insert.size()));
+            const int length = std::clamp(attribute.length, 0, int(insert.size()) - from);
+            if (format.isValid() && length > 0)
+                formats.append({int(column) + from, length, format});
+        }
+        if (formats.isEmpty()) {
+            QTextCharFormat underline;
+            underline.setFontUnderline(true);
+            formats.append({int(column), int(insert.size()), underline});
+        }
+    }
     auto layout = std::make_unique<QTextLayout>(content, font(), viewport());
+    layout->setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
@@ -345,12 +301,10 @@ QTextLayout &ResultView::layoutForRow(qsizetype row) const
     // the baseline to the widget font's keeps every row's text on one grid.
     line.setPosition(QPointF(0, fontMetrics().ascent() - line.ascent()));
     layout->endLayout();
-
-    noteRowWidth(line.naturalTextWidth());
-    return *m_layouts.emplace(row, std::move(layout)).first->second;
+    return layout;
 }
 
-void ResultView::trimLayoutCache(qsizetype keepFirst, qsizetype keepLast) const
+void TextView::trimLayoutCache(qsizetype keepFirst, qsizetype keepLast) const
 {
     // Some slack keeps a few rows around so scrolling back and forth does not re-shape.
     if (m_layouts.size() <= size_t(3 * (keepLast - keepFirst + 1) + 16))
@@ -363,7 +317,7 @@ void ResultView::trimLayoutCache(qsizetype keepFirst, qsizetype keepLast) const
     }
 }
 
-void ResultView::noteRowWidth(qreal width) const
+void TextView::noteRowWidth(qreal width) const
 {
     if (width <= m_contentWidth)
         return;
@@ -373,7 +327,7 @@ void ResultView::noteRowWidth(qreal width) const
     // Laid out while painting, perhaps: changing scroll bar ranges right now would resize the
     // viewport under the painter, so the range follows a moment later.
     m_scrollBarUpdatePending = true;
-    auto *self = const_cast<ResultView *>(this);
+    auto *self = const_cast<TextView *>(this);
     QMetaObject::invokeMethod(
         self,
         [self] {
@@ -383,7 +337,7 @@ void ResultView::noteRowWidth(qreal width) const
         Qt::QueuedConnection);
 }
 
-void ResultView::measureContentWidth()
+void TextView::measureContentWidth()
 {
     m_contentWidth = 0;
     const qsizetype longest = m_index.longestRow;
@@ -400,12 +354,12 @@ void ResultView::measureContentWidth()
     }
 }
 
-void ResultView::updateScrollBars()
+void TextView::updateScrollBars()
 {
     m_scrollBarUpdatePending = false;
     const int pageRows = visibleRows();
     QScrollBar *vertical = verticalScrollBar();
-    vertical->setRange(0, toInt(std::max<qsizetype>(0, rowCount() - pageRows)));
+    vertical->setRange(0, toInt(std::max<qsizetype>(0, shownRowCount() - pageRows)));
     vertical->setPageStep(pageRows);
     vertical->setSingleStep(1);
 
@@ -420,7 +374,7 @@ void ResultView::updateScrollBars()
 
 // ---- positions -------------------------------------------------------------------------
 
-qsizetype ResultView::visualRowOf(qsizetype pos, bool atRowEnd) const
+qsizetype TextView::visualRowOf(qsizetype pos, bool atRowEnd) const
 {
     const qsizetype row = rowOf(pos);
     if (atRowEnd && row > 0 && rowStart(row) == pos && rowDisplayEnd(row - 1) == pos)
@@ -428,19 +382,19 @@ qsizetype ResultView::visualRowOf(qsizetype pos, bool atRowEnd) const
     return row;
 }
 
-qreal ResultView::xInRow(qsizetype row, qsizetype pos) const
+qreal TextView::xInRow(qsizetype row, qsizetype pos) const
 {
     const qsizetype start = rowStart(row);
     const qsizetype column = std::clamp<qsizetype>(pos - start, 0, rowDisplayEnd(row) - start);
     return layoutForRow(row).lineAt(0).cursorToX(int(column));
 }
 
-qreal ResultView::xOfPosition(qsizetype pos) const
+qreal TextView::xOfPosition(qsizetype pos) const
 {
     return xInRow(rowOf(pos), pos);
 }
 
-qsizetype ResultView::positionInRowAtX(qsizetype row, qreal x) const
+qsizetype TextView::positionInRowAtX(qsizetype row, qreal x) const
 {
     if (rowCount() == 0)
         return 0;
@@ -449,11 +403,11 @@ qsizetype ResultView::positionInRowAtX(qsizetype row, qreal x) const
     return std::clamp<qsizetype>(start + column, start, rowDisplayEnd(row));
 }
 
-qsizetype ResultView::positionAt(QPointF viewportPoint, bool *atRowEnd) const
+qsizetype TextView::positionAt(QPointF viewportPoint, bool *atRowEnd) const
 {
     if (atRowEnd)
         *atRowEnd = false;
-    const qsizetype rows = rowCount();
+    const qsizetype rows = shownRowCount();
     if (rows == 0)
         return 0;
     const qsizetype row = firstVisibleRow() + qsizetype(std::floor(viewportPoint.y() / rowHeight()));
@@ -467,7 +421,7 @@ qsizetype ResultView::positionAt(QPointF viewportPoint, bool *atRowEnd) const
     return pos;
 }
 
-QRect ResultView::caretRect(qsizetype pos, bool atRowEnd) const
+QRect TextView::caretRect(qsizetype pos, bool atRowEnd) const
 {
     const qsizetype row = visualRowOf(pos, atRowEnd);
     const int x = textOriginX() + int(std::floor(xInRow(row, pos)));
@@ -476,7 +430,7 @@ QRect ResultView::caretRect(qsizetype pos, bool atRowEnd) const
     return QRect(x, y, width, rowHeight());
 }
 
-qsizetype ResultView::nextPosition(qsizetype pos) const
+qsizetype TextView::nextPosition(qsizetype pos) const
 {
     if (pos >= m_text.size())
         return m_text.size();
@@ -490,7 +444,7 @@ qsizetype ResultView::nextPosition(qsizetype pos) const
     return start + layoutForRow(row).nextCursorPosition(int(pos - start));
 }
 
-qsizetype ResultView::previousPosition(qsizetype pos) const
+qsizetype TextView::previousPosition(qsizetype pos) const
 {
     if (pos <= 0)
         return 0;
@@ -509,7 +463,7 @@ qsizetype ResultView::previousPosition(qsizetype pos) const
     return previousStart + layoutForRow(row - 1).previousCursorPosition(int(previousEnd - previousStart));
 }
 
-qsizetype ResultView::nextWordPosition(qsizetype pos) const
+qsizetype TextView::nextWordPosition(qsizetype pos) const
 {
     if (pos >= m_text.size())
         return m_text.size();
@@ -520,7 +474,7 @@ qsizetype ResultView::nextWordPosition(qsizetype pos) const
     return start + layoutForRow(row).nextCursorPosition(int(pos - start), QTextLayout::SkipWords);
 }
 
-qsizetype ResultView::previousWordPosition(qsizetype pos) const
+qsizetype TextView::previousWordPosition(qsizetype pos) const
 {
     if (pos <= 0)
         return 0;
@@ -532,7 +486,7 @@ qsizetype ResultView::previousWordPosition(qsizetype pos) const
     return previousPosition(pos);
 }
 
-std::pair<qsizetype, qsizetype> ResultView::wordAt(qsizetype pos) const
+std::pair<qsizetype, qsizetype> TextView::wordAt(qsizetype pos) const
 {
     const qsizetype row = rowOf(pos);
     const qsizetype start = rowStart(row);
@@ -580,7 +534,7 @@ std::pair<qsizetype, qsizetype> ResultView::wordAt(qsizetype pos) const
 
 // ---- selection and scrolling -----------------------------------------------------------
 
-void ResultView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atRowEnd)
+void TextView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atRowEnd)
 {
     const qsizetype oldStart = selectionStart();
     const qsizetype oldEnd = selectionEnd();
@@ -595,7 +549,12 @@ void ResultView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atR
             viewport()->update();
         return;
     }
+    if (!m_editing)
+        m_history.seal(); // typing somewhere else is a new step
+    restartCaretBlink();
     viewport()->update();
+    if (!m_readOnly)
+        updateMicroFocus();
 
     if (QAccessible::isActive()) {
         if (selectionMoved) {
@@ -611,13 +570,13 @@ void ResultView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atR
         emit selectionChanged();
 }
 
-void ResultView::moveCursor(qsizetype pos, bool keepAnchor, bool atRowEnd)
+void TextView::moveCursor(qsizetype pos, bool keepAnchor, bool atRowEnd)
 {
     setAnchorAndCursor(keepAnchor ? m_anchor : pos, pos, atRowEnd);
     ensurePositionVisible(pos, m_cursorAtRowEnd);
 }
 
-void ResultView::ensurePositionVisible(qsizetype pos, bool atRowEnd)
+void TextView::ensurePositionVisible(qsizetype pos, bool atRowEnd)
 {
     const qsizetype row = visualRowOf(pos, atRowEnd);
     const int pageRows = visibleRows();
@@ -639,7 +598,7 @@ void ResultView::ensurePositionVisible(qsizetype pos, bool atRowEnd)
         horizontal->setValue(x + kLeftMargin + slack - viewWidth);
 }
 
-void ResultView::dragTo(QPointF viewportPoint)
+void TextView::dragTo(QPointF viewportPoint)
 {
     bool atRowEnd = false;
     const qsizetype pos = positionAt(viewportPoint, &atRowEnd);
@@ -649,7 +608,7 @@ void ResultView::dragTo(QPointF viewportPoint)
 
 // ---- events ----------------------------------------------------------------------------
 
-void ResultView::paintEvent(QPaintEvent *event)
+void TextView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QRect area = event->rect();
@@ -659,11 +618,12 @@ void ResultView::paintEvent(QPaintEvent *event)
 
     const int lineHeight = rowHeight();
     const qsizetype first = firstVisibleRow();
-    const qsizetype rows = rowCount();
+    const qsizetype rows = shownRowCount();
     const int originX = textOriginX();
     const qsizetype selStart = selectionStart();
     const qsizetype selEnd = selectionEnd();
     const qreal newlineWidth = fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    const qsizetype caretRow = visualRowOf(m_cursor, m_cursorAtRowEnd);
 
     const qsizetype from = first + std::max(0, area.top() / lineHeight);
     const qsizetype to = std::min(rows - 1, first + area.bottom() / lineHeight);
@@ -692,11 +652,21 @@ void ResultView::paintEvent(QPaintEvent *event)
                 painter.fillRect(QRectF(x, y, newlineWidth, lineHeight), pal.highlight());
             }
         }
-        layout.draw(&painter, QPointF(originX, y), selections);
+        if (!m_preedit.isEmpty() && row == caretRow) {
+            // The composed text goes in at the caret, pushing the rest of the row along.
+            const qsizetype column = m_cursor - start;
+            for (QTextLayout::FormatRange &range : selections) {
+                if (range.start >= column)
+                    range.start += int(m_preedit.size());
+            }
+            makeRowLayout(row, column, m_preedit)->draw(&painter, QPointF(originX, y), selections);
+        } else {
+            layout.draw(&painter, QPointF(originX, y), selections);
+        }
     }
 
-    if (hasFocus()) {
-        const QRect caret = caretRect(m_cursor, m_cursorAtRowEnd);
+    if (caretDrawn()) {
+        const QRect caret = composingCaretRect();
         if (caret.intersects(area))
             painter.fillRect(caret, pal.text());
     }
@@ -705,13 +675,13 @@ void ResultView::paintEvent(QPaintEvent *event)
     trimLayoutCache(first - keep, first + 2 * keep);
 }
 
-void ResultView::resizeEvent(QResizeEvent *event)
+void TextView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
 }
 
-bool ResultView::handleMoveKey(QKeyEvent *event)
+bool TextView::handleMoveKey(QKeyEvent *event)
 {
     enum Move { NextChar, PreviousChar, NextWord, PreviousWord, NextRow, PreviousRow, NextPage,
                 PreviousPage, RowStart, RowEnd, TextStart, TextEnd };
@@ -816,8 +786,12 @@ bool ResultView::handleMoveKey(QKeyEvent *event)
     return true;
 }
 
-void ResultView::keyPressEvent(QKeyEvent *event)
+void TextView::keyPressEvent(QKeyEvent *event)
 {
+    if (handleEditKey(event)) {
+        event->accept();
+        return;
+    }
     if (event == QKeySequence::Copy) {
         copy();
         event->accept();
@@ -835,14 +809,15 @@ void ResultView::keyPressEvent(QKeyEvent *event)
     QAbstractScrollArea::keyPressEvent(event);
 }
 
-bool ResultView::event(QEvent *event)
+bool TextView::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         // Keys this view acts on win over window-wide shortcuts bound to the same keys while
         // it has the focus.
         auto *key = static_cast<QKeyEvent *>(event);
         key->ignore();
-        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll || handleMoveKey(key)) {
+        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll || handleMoveKey(key)
+            || handleEditKey(key)) {
             key->accept();
             return true;
         }
@@ -850,7 +825,7 @@ bool ResultView::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
-void ResultView::mousePressEvent(QMouseEvent *event)
+void TextView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -865,7 +840,7 @@ void ResultView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void ResultView::mouseMoveEvent(QMouseEvent *event)
+void TextView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
         QAbstractScrollArea::mouseMoveEvent(event);
@@ -881,7 +856,7 @@ void ResultView::mouseMoveEvent(QMouseEvent *event)
     event->accept();
 }
 
-void ResultView::mouseReleaseEvent(QMouseEvent *event)
+void TextView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseReleaseEvent(event);
@@ -896,7 +871,7 @@ void ResultView::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void ResultView::mouseDoubleClickEvent(QMouseEvent *event)
+void TextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mouseDoubleClickEvent(event);
@@ -912,8 +887,13 @@ void ResultView::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
-void ResultView::timerEvent(QTimerEvent *event)
+void TextView::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == m_caretTimer.timerId()) {
+        m_caretBlinkOn = !m_caretBlinkOn;
+        viewport()->update(composingCaretRect());
+        return;
+    }
     if (event->timerId() != m_autoScrollTimer.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;
@@ -935,15 +915,33 @@ void ResultView::timerEvent(QTimerEvent *event)
     dragTo(m_lastDragPoint);
 }
 
-void ResultView::contextMenuEvent(QContextMenuEvent *event)
+void TextView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    QAction *copyAction = menu.addAction(tr("コピー"), this, [this] { copy(); });
-    copyAction->setShortcut(QKeySequence::Copy);
-    copyAction->setEnabled(selectionStart() != selectionEnd());
-    QAction *selectAllAction = menu.addAction(tr("すべて選択"), this, [this] { selectAll(); });
-    selectAllAction->setShortcut(QKeySequence::SelectAll);
-    selectAllAction->setEnabled(!m_text.isEmpty());
+    const bool hasSelection = selectionStart() != selectionEnd();
+    const auto add = [&](const QString &text, QKeySequence::StandardKey key, bool enabled,
+                         auto act) {
+        QAction *action = menu.addAction(text, this, act);
+        action->setShortcut(key);
+        action->setEnabled(enabled);
+    };
+    if (!m_readOnly) {
+        add(tr("元に戻す"), QKeySequence::Undo, isUndoAvailable(), [this] { undo(); });
+        add(tr("やり直し"), QKeySequence::Redo, isRedoAvailable(), [this] { redo(); });
+        menu.addSeparator();
+        add(tr("切り取り"), QKeySequence::Cut, hasSelection, [this] { cut(); });
+    }
+    add(tr("コピー"), QKeySequence::Copy, hasSelection, [this] { copy(); });
+    if (!m_readOnly) {
+        const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
+        add(tr("貼り付け"), QKeySequence::Paste, clipboard && clipboard->hasText(),
+            [this] { paste(); });
+        add(tr("削除"), QKeySequence::Delete, hasSelection, [this] {
+            replaceRange(selectionStart(), selectionEnd(), QString(), EditHistory::Kind::Other);
+        });
+        menu.addSeparator();
+    }
+    add(tr("すべて選択"), QKeySequence::SelectAll, !m_text.isEmpty(), [this] { selectAll(); });
     // Opened from the keyboard, the menu belongs at the caret rather than wherever the
     // mouse pointer happens to rest.
     QPoint where = event->globalPos();
@@ -956,19 +954,21 @@ void ResultView::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-void ResultView::focusInEvent(QFocusEvent *event)
+void TextView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
+    restartCaretBlink();
     viewport()->update();
 }
 
-void ResultView::focusOutEvent(QFocusEvent *event)
+void TextView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
+    m_caretTimer.stop();
     viewport()->update();
 }
 
-void ResultView::changeEvent(QEvent *event)
+void TextView::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
@@ -980,7 +980,7 @@ void ResultView::changeEvent(QEvent *event)
     }
 }
 
-void ResultView::scrollContentsBy(int, int)
+void TextView::scrollContentsBy(int, int)
 {
     viewport()->update();
 }

@@ -1,6 +1,6 @@
-#include "ui/result_view_accessible.h"
+#include "ui/text_view_accessible.h"
 
-#include "ui/result_view.h"
+#include "ui/text_view.h"
 
 #include <QAccessibleWidget>
 #include <QTextBoundaryFinder>
@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <climits>
 
-// What assistive technology sees of the result area: a read-only, multi-line text box.
-// Qt's own helpers for the text interface copy the whole text for every question, which
-// would be hundreds of megabytes here, so every answer below touches only the rows it needs.
-class ResultViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+// What assistive technology sees of a TextView: a multi-line text box, read-only or
+// editable as the view is. Qt's own helpers for the text interface copy the whole text for
+// every question, which would be hundreds of megabytes here, so every answer below touches
+// only the rows it needs.
+class TextViewAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface
 {
 public:
-    explicit ResultViewAccessible(ResultView *view)
+    explicit TextViewAccessible(TextView *view)
         : QAccessibleWidget(view, QAccessible::EditableText)
     {
     }
@@ -23,13 +26,16 @@ public:
     {
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::EditableTextInterface && !view()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
+        state.readOnly = view()->isReadOnly();
+        state.editable = !view()->isReadOnly();
         state.multiLine = true;
         state.focusable = true;
         state.selectableText = true;
@@ -39,7 +45,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return view()->text().left(result_view_accessibility::kValueCap);
+            return view()->text().left(text_view_accessibility::kValueCap);
         return QAccessibleWidget::text(kind);
     }
 
@@ -129,7 +135,7 @@ public:
 
     QRect characterRect(int offset) const override
     {
-        const ResultView *v = view();
+        const TextView *v = view();
         if (offset < 0 || offset >= characterCount())
             return QRect();
         QRect rect = v->caretRect(offset);
@@ -143,7 +149,7 @@ public:
 
     int offsetAtPoint(const QPoint &point) const override
     {
-        const ResultView *v = view();
+        const TextView *v = view();
         const QPoint local = v->viewport()->mapFromGlobal(point);
         if (!v->viewport()->rect().contains(local))
             return -1;
@@ -152,7 +158,7 @@ public:
 
     void scrollToSubstring(int startIndex, int endIndex) override
     {
-        ResultView *v = view();
+        TextView *v = view();
         const qsizetype n = v->text().size();
         v->ensurePositionVisible(std::clamp<qsizetype>(endIndex, 0, n));
         v->ensurePositionVisible(std::clamp<qsizetype>(startIndex, 0, n));
@@ -167,6 +173,23 @@ public:
         return QString();
     }
 
+    // ---- editing: the view's own edit path, so each change is one undoable step ----
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        replaceText(startOffset, endOffset, QString());
+    }
+
+    void insertText(int offset, const QString &text) override { replaceText(offset, offset, text); }
+
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        TextView *v = view();
+        if (v->isReadOnly())
+            return;
+        v->replaceRange(startOffset, endOffset, text, EditHistory::Kind::Other);
+    }
+
 private:
     struct Piece
     {
@@ -175,7 +198,7 @@ private:
         bool valid() const { return start >= 0; }
     };
 
-    ResultView *view() const { return static_cast<ResultView *>(object()); }
+    TextView *view() const { return static_cast<TextView *>(object()); }
     bool hasSelection() const { return view()->selectionStart() != view()->selectionEnd(); }
 
     static int clampToInt(qsizetype value) { return int(std::min<qsizetype>(value, INT_MAX)); }
@@ -194,7 +217,7 @@ private:
     // shows; a paragraph is a line of the text.
     Piece pieceAt(int offset, QAccessible::TextBoundaryType boundary) const
     {
-        const ResultView *v = view();
+        const TextView *v = view();
         const QString &text = v->text();
         const qsizetype n = text.size();
         if (n == 0 || offset < 0 || offset > n)
@@ -231,7 +254,7 @@ private:
     // characters, so this never scans the whole text.
     Piece segmentAt(qsizetype offset, QTextBoundaryFinder::BoundaryType type) const
     {
-        const ResultView *v = view();
+        const TextView *v = view();
         const qsizetype n = v->text().size();
         const qsizetype at = std::min(offset, n - 1);
         const qsizetype row = v->rowOf(at);
@@ -250,14 +273,14 @@ private:
     }
 };
 
-namespace result_view_accessibility {
+namespace text_view_accessibility {
 
 namespace {
 QAccessibleInterface *createInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("ResultView"))
-        if (auto *view = qobject_cast<ResultView *>(object))
-            return new ResultViewAccessible(view);
+    if (className == QLatin1String("TextView"))
+        if (auto *view = qobject_cast<TextView *>(object))
+            return new TextViewAccessible(view);
     return nullptr;
 }
 } // namespace
@@ -271,4 +294,4 @@ void installFactory()
     Q_UNUSED(installed);
 }
 
-} // namespace result_view_accessibility
+} // namespace text_view_accessibility

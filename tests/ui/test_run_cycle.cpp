@@ -18,7 +18,7 @@
 #include "support/widget_colours.h"
 #include "ui/input_area.h"
 #include "ui/main_window.h"
-#include "ui/result_view.h"
+#include "ui/text_view.h"
 #include "ui/status_line.h"
 
 using olvenar_test::waitUntil;
@@ -58,7 +58,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         input = window->findChild<InputArea *>(QStringLiteral("Text1(0)"));
-        result = window->findChild<ResultView *>(QStringLiteral("Text1(1)"));
+        result = window->findChild<TextView *>(QStringLiteral("Text1(1)"));
         command = window->findChild<QLineEdit *>(QStringLiteral("Text2"));
         run = window->findChild<QPushButton *>(QStringLiteral("Command1"));
         status = window->findChild<StatusLine *>(QStringLiteral("StatusLine"));
@@ -92,7 +92,7 @@ protected:
 
     std::unique_ptr<MainWindow> window;
     InputArea *input = nullptr;
-    ResultView *result = nullptr;
+    TextView *result = nullptr;
     QLineEdit *command = nullptr;
     QPushButton *run = nullptr;
     StatusLine *status = nullptr;
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(RunCycleTest, CommandOutputIsShownInTheResultArea)
 {
-    input->setPlainText(QStringLiteral("banana\napple\n日本語\n"));
+    input->setText(QStringLiteral("banana\napple\n日本語\n"));
     runToEnd("  tr a-z A-Z  ");
     EXPECT_EQ(result->text(), QStringLiteral("BANANA\nAPPLE\n日本語\n"));
     setParameters("-r", "", "");
@@ -113,7 +113,7 @@ TEST_F(RunCycleTest, CommandOutputIsShownInTheResultArea)
 TEST_F(RunCycleTest, BlankCommandDoesNothing)
 {
     QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
-    input->setPlainText(QStringLiteral("keep"));
+    input->setText(QStringLiteral("keep"));
     startRun("   ");
     QTest::qWait(50);
     EXPECT_TRUE(run->isEnabled());
@@ -136,7 +136,7 @@ TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder
     // A start folder that the user cannot write to must not stop runs either.
     QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::ExeOwner);
 
-    input->setPlainText(QStringLiteral("line\n"));
+    input->setText(QStringLiteral("line\n"));
     runToEnd("pwd");
     const QString shownFolder = result->text();
     runToEnd("cat");
@@ -170,23 +170,23 @@ TEST_F(RunCycleTest, RunButtonIsDisabledDuringARunAndTurnsLightRedOnce)
 
 TEST_F(RunCycleTest, ClearAndMoveUpDuringALongRun)
 {
-    input->setPlainText(QStringLiteral("first\n"));
+    input->setText(QStringLiteral("first\n"));
     runToEnd("cat");
     ASSERT_EQ(result->text(), QStringLiteral("first\n"));
 
     QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
-    input->setPlainText(QStringLiteral("second\n"));
+    input->setText(QStringLiteral("second\n"));
     startRun("sleep 0.6; tr a-z A-Z");
     ASSERT_TRUE(waitUntil([&] { return window->isRunning(); }));
     QTest::qWait(100);
     EXPECT_EQ(result->text(), QStringLiteral("first\n")); // the earlier result, until the end
     click("Command3"); // Move up copies what the result area holds now
-    EXPECT_EQ(input->toPlainText(), QStringLiteral("first\n"));
+    EXPECT_EQ(input->text(), QStringLiteral("first\n"));
     click("Command5"); // Clear empties it, and the run fills it again
     EXPECT_EQ(result->text(), QString());
     ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
     EXPECT_EQ(result->text(), QStringLiteral("SECOND\n"));
-    EXPECT_EQ(input->toPlainText(), QStringLiteral("first\n"));
+    EXPECT_EQ(input->text(), QStringLiteral("first\n"));
 }
 
 TEST_F(RunCycleTest, WindowAnswersWhileACommandRuns)
@@ -212,7 +212,7 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
         {"no-such-command-olvenar", "終了コード 127"},
         {"kill -TERM $$", "シグナル 15"},
     };
-    input->setPlainText(QStringLiteral("abc\n"));
+    input->setText(QStringLiteral("abc\n"));
     for (const Case &c : cases) {
         runToEnd(c.command);
         EXPECT_TRUE(status->message().contains(QString::fromUtf8(c.statusHas)))
@@ -228,7 +228,7 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
 
 TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
 {
-    input->setPlainText(QStringLiteral("precious\n"));
+    input->setText(QStringLiteral("precious\n"));
     runToEnd("cat");
     // The result never appears: a comment swallows the redirection to the result file.
     runToEnd("true #");
@@ -245,25 +245,25 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
     messages = takeFailureMessages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp1.txt")));
-    EXPECT_EQ(input->toPlainText(), QStringLiteral("precious\n"));
+    EXPECT_EQ(input->text(), QStringLiteral("precious\n"));
     EXPECT_TRUE(run->isEnabled());
 }
 
 TEST_F(RunCycleTest, PrivateFolderThatCannotBeMadeIsReported)
 {
     makeWindow(QStringLiteral("/proc/olvenar-nowhere"));
-    input->setPlainText(QStringLiteral("kept\n"));
+    input->setText(QStringLiteral("kept\n"));
     startRun("cat");
     QTest::qWait(50);
     EXPECT_EQ(takeFailureMessages().size(), 1);
     EXPECT_TRUE(run->isEnabled());
     EXPECT_FALSE(window->isRunning());
-    EXPECT_EQ(input->toPlainText(), QStringLiteral("kept\n"));
+    EXPECT_EQ(input->text(), QStringLiteral("kept\n"));
 }
 
 TEST_F(RunCycleTest, EscStopsACommandThatNeverEnds)
 {
-    input->setPlainText(QStringLiteral("x\n"));
+    input->setText(QStringLiteral("x\n"));
     runToEnd("cat");
     QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
     startRun("sleep 600");
@@ -292,31 +292,31 @@ TEST_F(RunCycleTest, ClosingTheWindowEndsTheCommandAndRemovesThePrivateFolder)
 
 TEST_F(RunCycleTest, MoveUpCanBeUndone)
 {
-    input->setPlainText(QStringLiteral("original\n"));
+    input->setText(QStringLiteral("original\n"));
     runToEnd("tr a-z A-Z");
     click("Command3");
-    EXPECT_EQ(input->toPlainText(), QStringLiteral("ORIGINAL\n"));
+    EXPECT_EQ(input->text(), QStringLiteral("ORIGINAL\n"));
     EXPECT_EQ(result->text(), QStringLiteral("ORIGINAL\n"));
     input->setFocus();
     QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(input->toPlainText(), QStringLiteral("original\n"));
+    EXPECT_EQ(input->text(), QStringLiteral("original\n"));
 
     // Move up of an empty result empties the input, and that too can be undone.
     click("Command5");
     click("Command3");
-    EXPECT_EQ(input->toPlainText(), QString());
+    EXPECT_EQ(input->text(), QString());
     QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(input->toPlainText(), QStringLiteral("original\n"));
+    EXPECT_EQ(input->text(), QStringLiteral("original\n"));
 }
 
 TEST_F(RunCycleTest, MovedUpTextIsWhatTheNextRunReadsUntilEdited)
 {
-    input->setPlainText(QStringLiteral("b\na\n"));
+    input->setText(QStringLiteral("b\na\n"));
     runToEnd("sort");
     click("Command3");
     runToEnd("tr a-z A-Z");
     EXPECT_EQ(result->text(), QStringLiteral("A\nB\n"));
-    input->moveCursor(QTextCursor::End);
+    input->setSelection(input->text().size(), input->text().size());
     QTest::keyClicks(input, QStringLiteral("c"));
     runToEnd("tr a-z A-Z");
     EXPECT_EQ(result->text(), QStringLiteral("A\nB\nC"));

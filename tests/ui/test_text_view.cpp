@@ -1,10 +1,11 @@
-#include "ui/result_view.h"
+#include "ui/text_view.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,7 @@ constexpr qsizetype kRowCap = 4096; // the longest row the view lays out
 // A shown view of a fixed size, so scroll ranges and hit positions are predictable.
 struct ShownView
 {
-    ResultView view;
+    TextView view;
 
     explicit ShownView(const QString &text = QString(), QSize size = QSize(480, 320))
     {
@@ -42,7 +44,7 @@ struct ShownView
 };
 
 // How many pixels of the painted view differ from the background: zero means it looks blank.
-int paintedPixels(ResultView &view, QColor *seen = nullptr, QColor wanted = QColor())
+int paintedPixels(TextView &view, QColor *seen = nullptr, QColor wanted = QColor())
 {
     const QImage image = view.viewport()->grab().toImage();
     const QRgb base = view.palette().color(QPalette::Base).rgb();
@@ -81,7 +83,7 @@ struct RowIndexCase
     qsizetype longestRow;
 };
 
-TEST(ResultViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
+TEST(TextViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
 {
     const QString emoji = QString::fromUtf8("😀");
     const std::vector<RowIndexCase> cases = {
@@ -107,7 +109,7 @@ TEST(ResultViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
     }
 }
 
-TEST(ResultViewRowIndex, ManyLinesEachGetOneRow)
+TEST(TextViewRowIndex, ManyLinesEachGetOneRow)
 {
     const QString text = numberedLines(100000);
     const RowIndex index = buildRowIndex(text);
@@ -121,10 +123,10 @@ TEST(ResultViewRowIndex, ManyLinesEachGetOneRow)
 
 // ---- content ----------------------------------------------------------------------------
 
-TEST(ResultViewText, KeepsTheTextAsGiven)
+TEST(TextViewText, KeepsTheTextAsGiven)
 {
-    ResultView view;
-    QSignalSpy changed(&view, &ResultView::textChanged);
+    TextView view;
+    QSignalSpy changed(&view, &TextView::textChanged);
     const QString text = QString::fromUtf8("日本語の行\n置換文字 \xEF\xBF\xBD です\r\n絵文字 😀\tタブ\n");
     view.setText(text);
     EXPECT_EQ(view.text(), text);
@@ -138,14 +140,14 @@ TEST(ResultViewText, KeepsTheTextAsGiven)
     EXPECT_EQ(changed.count(), 2);
 }
 
-TEST(ResultViewText, NewTextResetsSelectionAndScroll)
+TEST(TextViewText, NewTextResetsSelectionAndScroll)
 {
     ShownView shown(numberedLines(1000));
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
     view.setSelection(5, 4000);
     ASSERT_GT(view.verticalScrollBar()->value(), 0);
 
-    QSignalSpy selection(&view, &ResultView::selectionChanged);
+    QSignalSpy selection(&view, &TextView::selectionChanged);
     view.setText(numberedLines(2000));
     EXPECT_EQ(view.selectionStart(), 0);
     EXPECT_EQ(view.selectionEnd(), 0);
@@ -154,10 +156,10 @@ TEST(ResultViewText, NewTextResetsSelectionAndScroll)
     EXPECT_EQ(selection.count(), 1);
 }
 
-TEST(ResultViewText, PrebuiltIndexIsUsedAndAWrongOneIsNotTrusted)
+TEST(TextViewText, PrebuiltIndexIsUsedAndAWrongOneIsNotTrusted)
 {
     const QString text = QStringLiteral("one\ntwo\nthree");
-    ResultView view;
+    TextView view;
     view.setText(text, buildRowIndex(text));
     EXPECT_EQ(view.rowCount(), 3);
 
@@ -168,14 +170,14 @@ TEST(ResultViewText, PrebuiltIndexIsUsedAndAWrongOneIsNotTrusted)
 
 // ---- selection and copy -----------------------------------------------------------------
 
-TEST(ResultViewSelection, SelectAllAndCopyPutsExactlyTheText)
+TEST(TextViewSelection, SelectAllAndCopyPutsExactlyTheText)
 {
     const QString text = QString::fromUtf8("first\r\nsecond 日本語\n\nlast \xEF\xBF\xBD");
     ShownView shown(text);
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
     QGuiApplication::clipboard()->clear();
 
-    QSignalSpy selection(&view, &ResultView::selectionChanged);
+    QSignalSpy selection(&view, &TextView::selectionChanged);
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(view.selectedText(), text);
     EXPECT_EQ(selection.count(), 1);
@@ -195,7 +197,7 @@ struct KeyCase
     QString selected;
 };
 
-TEST(ResultViewSelection, KeyboardMovesAndExtends)
+TEST(TextViewSelection, KeyboardMovesAndExtends)
 {
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers none = Qt::NoModifier;
@@ -236,12 +238,12 @@ TEST(ResultViewSelection, KeyboardMovesAndExtends)
     }
 }
 
-TEST(ResultViewSelection, CursorKeysAcrossRowsOfACutLine)
+TEST(TextViewSelection, CursorKeysAcrossRowsOfACutLine)
 {
     // One line cut into three rows, the first two alike.
     const QString text = QString(2 * kRowCap, u'a') + QString(10, u'b');
     ShownView shown(text);
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
     QTest::keyClick(&view, Qt::Key_Down);
     EXPECT_EQ(view.cursorPosition(), kRowCap) << "Down lands at the start of the second row";
     QTest::keyClick(&view, Qt::Key_Left, Qt::ShiftModifier);
@@ -258,12 +260,12 @@ TEST(ResultViewSelection, CursorKeysAcrossRowsOfACutLine)
     EXPECT_EQ(view.selectedText(), QString(kRowCap, u'a')) << "End again stays put";
 }
 
-TEST(ResultViewSelection, MouseClickDragAndDoubleClick)
+TEST(TextViewSelection, MouseClickDragAndDoubleClick)
 {
     ShownView shown(QString::fromUtf8("hello world\nsecond line\n漢字かなカタカナ\nlast"));
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
     QWidget *viewport = view.viewport();
-    QSignalSpy selection(&view, &ResultView::selectionChanged);
+    QSignalSpy selection(&view, &TextView::selectionChanged);
 
     // Click at the start of the first row, drag past the end of the second.
     QTest::mousePress(viewport, Qt::LeftButton, {}, shown.at(0, 0));
@@ -303,10 +305,10 @@ TEST(ResultViewSelection, MouseClickDragAndDoubleClick)
     }
 }
 
-TEST(ResultViewSelection, ContextMenuOffersCopyAndSelectAll)
+TEST(TextViewSelection, ContextMenuOffersCopyAndSelectAll)
 {
     ShownView shown(QStringLiteral("alpha\nbeta"));
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
     QStringList offered;
     bool copyEnabled = true;
     QTimer::singleShot(0, &view, [&] {
@@ -332,7 +334,7 @@ TEST(ResultViewSelection, ContextMenuOffersCopyAndSelectAll)
 
 // ---- painting and scrolling -------------------------------------------------------------
 
-TEST(ResultViewPaint, EmptyViewIsBlankAndTextIsDrawn)
+TEST(TextViewPaint, EmptyViewIsBlankAndTextIsDrawn)
 {
     ShownView shown;
     shown.view.clearFocus();
@@ -341,20 +343,20 @@ TEST(ResultViewPaint, EmptyViewIsBlankAndTextIsDrawn)
     EXPECT_GT(paintedPixels(shown.view), 0);
 }
 
-TEST(ResultViewPaint, SelectionIsPaintedInHighlightColour)
+TEST(TextViewPaint, SelectionIsPaintedInHighlightColour)
 {
     ShownView shown(QStringLiteral("some text\nmore text\n"));
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
     const QColor highlight = view.palette().color(QPalette::Highlight);
     EXPECT_EQ(paintedPixels(view, nullptr, highlight), 0);
     view.selectAll();
     EXPECT_GT(paintedPixels(view, nullptr, highlight), 0);
 }
 
-TEST(ResultViewPaint, CtrlEndScrollsToTheLastRowOfALongText)
+TEST(TextViewPaint, CtrlEndScrollsToTheLastRowOfALongText)
 {
     ShownView shown(numberedLines(100000));
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
     QScrollBar *vertical = view.verticalScrollBar();
     EXPECT_EQ(vertical->value(), 0);
     EXPECT_EQ(vertical->singleStep(), 1);
@@ -373,13 +375,13 @@ TEST(ResultViewPaint, CtrlEndScrollsToTheLastRowOfALongText)
     EXPECT_EQ(vertical->value(), 0);
 }
 
-TEST(ResultViewPaint, HugeSingleLineShowsScrollsAndCopiesWhole)
+TEST(TextViewPaint, HugeSingleLineShowsScrollsAndCopiesWhole)
 {
     QString text(5 * 1024 * 1024, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
         text[i] = QChar(char16_t(i % 97 == 0 ? u' ' : u'a' + i % 26));
     ShownView shown(text);
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
 
     EXPECT_EQ(view.rowCount(), (text.size() + kRowCap - 1) / kRowCap);
     EXPECT_GT(paintedPixels(view), 0);
@@ -398,10 +400,10 @@ TEST(ResultViewPaint, HugeSingleLineShowsScrollsAndCopiesWhole)
 
 // ---- accessibility ----------------------------------------------------------------------
 
-TEST(ResultViewAccessibility, ReadOnlyMultiLineTextWithItsName)
+TEST(TextViewAccessibility, ReadOnlyMultiLineTextWithItsName)
 {
     ShownView shown(QStringLiteral("alpha\r\nbeta gamma\nlast"));
-    ResultView &view = shown.view;
+    TextView &view = shown.view;
     view.setAccessibleName(QString::fromUtf8("実行結果"));
 
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
@@ -432,7 +434,7 @@ TEST(ResultViewAccessibility, ReadOnlyMultiLineTextWithItsName)
     EXPECT_EQ(text->cursorPosition(), 3);
 }
 
-TEST(ResultViewAccessibility, TextAroundAnOffset)
+TEST(TextViewAccessibility, TextAroundAnOffset)
 {
     ShownView shown(QStringLiteral("alpha\r\nbeta gamma\nlast"));
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&shown.view)->textInterface();
@@ -481,7 +483,7 @@ TEST(ResultViewAccessibility, TextAroundAnOffset)
     }
 }
 
-TEST(ResultViewAccessibility, GeometryFollowsTheDrawnText)
+TEST(TextViewAccessibility, GeometryFollowsTheDrawnText)
 {
     ShownView shown(QStringLiteral("a\tb\nsecond"));
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&shown.view)->textInterface();
@@ -496,9 +498,9 @@ TEST(ResultViewAccessibility, GeometryFollowsTheDrawnText)
     EXPECT_EQ(text->offsetAtPoint(QPoint(b.left() + 1, b.center().y())), 2);
 }
 
-TEST(ResultViewAccessibility, ValueOfAHugeTextIsCapped)
+TEST(TextViewAccessibility, ValueOfAHugeTextIsCapped)
 {
-    ResultView view;
+    TextView view;
     const QString big(3 * 1024 * 1024, u'x');
     view.setText(big);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
@@ -508,4 +510,518 @@ TEST(ResultViewAccessibility, ValueOfAHugeTextIsCapped)
     EXPECT_LT(value.size(), big.size());
     EXPECT_EQ(iface->textInterface()->characterCount(), big.size());
     EXPECT_EQ(iface->textInterface()->text(big.size() - 3, big.size()), QStringLiteral("xxx"));
+}
+
+// ---- editing ----------------------------------------------------------------------------
+
+struct SpliceCase
+{
+    const char *name;
+    QString text;
+    qsizetype position;
+    qsizetype removed;
+    QString inserted;
+};
+
+TEST(TextViewRowIndex, AnEditSplicedInGivesTheRowsOfAFreshIndex)
+{
+    const QString emoji = QString::fromUtf8("😀");
+    const QString longLine = QString(3 * kRowCap + 5, u'a') + QStringLiteral("\nz");
+    const std::vector<SpliceCase> cases = {
+        {"typing in a middle line", QStringLiteral("ab\ncd\nef"), 4, 0, QStringLiteral("X")},
+        {"a newline splits a line", QStringLiteral("abcd\nef"), 2, 0, QStringLiteral("\n")},
+        {"deleting a newline joins lines", QStringLiteral("ab\ncd\nef"), 2, 1, QString()},
+        {"appending after a final newline", QStringLiteral("ab\n"), 3, 0, QStringLiteral("c")},
+        {"deleting the last line", QStringLiteral("ab\ncd"), 3, 2, QString()},
+        {"a newline after a CR makes CRLF", QStringLiteral("ab\rcd"), 3, 0, QStringLiteral("\n")},
+        {"a multi-line paste into a line", QStringLiteral("abcdef"), 3, 0, QStringLiteral("1\n2\n\n3")},
+        {"deleting across lines", QStringLiteral("l1\nl2\nl3\nl4"), 1, 7, QString()},
+        {"into an empty text", QString(), 0, 0, QStringLiteral("a\nb")},
+        {"deleting everything", QStringLiteral("a\nb"), 0, 3, QString()},
+        {"typing in the first row of a cut line", longLine, 10, 0, QStringLiteral("b")},
+        {"deleting just before a cut", longLine, kRowCap - 1, 1, QString()},
+        {"deleting right at a cut", longLine, kRowCap, 1, QString()},
+        {"a cut line shortened to one row", QString(kRowCap + 5, u'a') + QStringLiteral("\nz"), kRowCap, 5, QString()},
+        {"a newline inside a cut line", longLine, kRowCap + 7, 0, QStringLiteral("\n")},
+        {"a long line pasted in", QStringLiteral("ab\ncd"), 4, 0, QString(2 * kRowCap + 3, u'q') + QStringLiteral("\nr")},
+        {"a surrogate pair pushed onto a cut", QString(kRowCap - 2, u'x') + emoji + QStringLiteral("yyyy"), 0, 0,
+         QStringLiteral("z")},
+        {"a surrogate pair pulled off a cut", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("yy"), 0, 1, QString()},
+    };
+    for (const SpliceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        RowIndex index = buildRowIndex(c.text);
+        const QString edited = QString(c.text).replace(c.position, c.removed, c.inserted);
+        spliceRowIndex(index, edited, c.position, c.removed, c.inserted.size());
+        const RowIndex fresh = buildRowIndex(edited);
+        EXPECT_EQ(index.starts, fresh.starts);
+        EXPECT_GE(index.longestRow, fresh.longestRow);
+    }
+
+    // Many edits in a row, long and short, on a text with long lines, CRLF and surrogate pairs.
+    std::mt19937 random(7);
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("\n"), QStringLiteral("\r\n"), emoji,
+                              QStringLiteral("\r"), QString(kRowCap - 1, u'w')};
+    const auto someText = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        return text;
+    };
+    QString text = someText(60);
+    RowIndex index = buildRowIndex(text);
+    for (int step = 0; step < 300; ++step) {
+        const qsizetype position = qsizetype(random() % (text.size() + 1));
+        const qsizetype removed = std::min<qsizetype>(text.size() - position, random() % 3 == 0 ? random() % 9000 : random() % 4);
+        const QString inserted = someText(int(random() % 4));
+        text.replace(position, removed, inserted);
+        spliceRowIndex(index, text, position, removed, inserted.size());
+        ASSERT_EQ(index.starts, buildRowIndex(text).starts) << "step " << step;
+    }
+}
+
+namespace {
+
+// One thing done at the keyboard: text typed (a key press for each character), or keys.
+struct Press
+{
+    QString typed;
+    QKeySequence keys;
+};
+
+Press type(const char *utf8)
+{
+    return {QString::fromUtf8(utf8), {}};
+}
+
+Press keys(const QKeySequence &sequence)
+{
+    return {QString(), sequence};
+}
+
+void perform(TextView &view, const std::vector<Press> &presses)
+{
+    for (const Press &press : presses) {
+        if (press.keys.isEmpty()) {
+            for (qsizetype i = 0; i < press.typed.size(); ++i) {
+                const qsizetype length = press.typed.at(i).isHighSurrogate() ? 2 : 1;
+                QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, press.typed.mid(i, length), Qt::NoModifier);
+                i += length - 1;
+            }
+        } else {
+            QTest::keySequence(&view, press.keys);
+        }
+    }
+}
+
+// Every row as assistive technology reads it, against the rows a fresh index of the same
+// text has: an edit that left the view's rows wrong shows here.
+void expectRowsMatchTheText(TextView &view)
+{
+    const RowIndex fresh = buildRowIndex(view.text());
+    ASSERT_EQ(view.rowCount(), qsizetype(fresh.starts.size()));
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    for (size_t i = 0; i < fresh.starts.size(); ++i) {
+        const qsizetype end = i + 1 < fresh.starts.size() ? fresh.starts[i + 1] : view.text().size();
+        int start = -1, stop = -1;
+        text->textAtOffset(int(fresh.starts[i]), QAccessible::LineBoundary, &start, &stop);
+        ASSERT_EQ(std::make_pair(qsizetype(start), qsizetype(stop)), std::make_pair(fresh.starts[i], end)) << "row " << i;
+    }
+}
+
+} // namespace
+
+struct EditCase
+{
+    const char *name;
+    QString text;
+    qsizetype selectionStart;
+    qsizetype selectionEnd;
+    std::vector<Press> presses;
+    QString expected;
+    qsizetype cursor;
+};
+
+TEST(TextViewEditing, KeysEditTheText)
+{
+    const QString emoji = QString::fromUtf8("😀");
+    const std::vector<EditCase> cases = {
+        {"typing goes in at the caret", QStringLiteral("ac"), 1, 1, {type("b")}, QStringLiteral("abc"), 2},
+        {"typing replaces the selection", QStringLiteral("hello world"), 0, 5, {type("さよなら")},
+         QString::fromUtf8("さよなら world"), 4},
+        {"typing a character outside the BMP", QStringLiteral("ab"), 1, 1, {type("😀")}, QStringLiteral("a") + emoji + "b", 3},
+        {"Backspace deletes the character before", QStringLiteral("abc"), 3, 3, {keys(Qt::Key_Backspace)}, QStringLiteral("ab"), 2},
+        {"Backspace takes a surrogate pair whole", "a" + emoji + "b", 3, 3, {keys(Qt::Key_Backspace)}, QStringLiteral("ab"), 1},
+        {"Delete takes a surrogate pair whole", "a" + emoji + "b", 1, 1, {keys(Qt::Key_Delete)}, QStringLiteral("ab"), 1},
+        {"a pair just typed is deleted whole", QStringLiteral("ab"), 1, 1, {type("x😀"), keys(Qt::Key_Backspace)},
+         QStringLiteral("axb"), 2},
+        {"Backspace takes CRLF whole", QStringLiteral("a\r\nb"), 3, 3, {keys(Qt::Key_Backspace)}, QStringLiteral("ab"), 1},
+        {"Delete takes CRLF whole", QStringLiteral("a\r\nb"), 1, 1, {keys(Qt::Key_Delete)}, QStringLiteral("ab"), 1},
+        {"Backspace with a selection deletes just the selection", QStringLiteral("abcdef"), 2, 4,
+         {keys(Qt::Key_Backspace)}, QStringLiteral("abef"), 2},
+        {"Shift+Backspace deletes like Backspace", QStringLiteral("abc"), 3, 3, {keys(Qt::SHIFT | Qt::Key_Backspace)},
+         QStringLiteral("ab"), 2},
+        {"Backspace at the start and Delete at the end do nothing", QStringLiteral("ab"), 0, 0,
+         {keys(Qt::Key_Backspace), keys(Qt::Key_End), keys(Qt::Key_Delete)}, QStringLiteral("ab"), 2},
+        {"Enter inserts a newline", QStringLiteral("ab"), 1, 1, {keys(Qt::Key_Return)}, QStringLiteral("a\nb"), 2},
+        {"keypad Enter replaces the selection", QStringLiteral("abc"), 1, 2, {keys(Qt::KeypadModifier | Qt::Key_Enter)},
+         QStringLiteral("a\nc"), 2},
+        {"Ctrl+Backspace deletes the word before", QStringLiteral("hello world"), 11, 11,
+         {keys(Qt::CTRL | Qt::Key_Backspace)}, QStringLiteral("hello "), 6},
+        {"Ctrl+Delete deletes the word after", QStringLiteral("hello world"), 0, 0, {keys(Qt::CTRL | Qt::Key_Delete)},
+         QStringLiteral("world"), 0},
+        {"typing across lines", QString(), 0, 0, {type("日本語"), keys(Qt::Key_Return), type("テキスト")},
+         QString::fromUtf8("日本語\nテキスト"), 8},
+        {"Tab, Escape and shortcuts type nothing", QStringLiteral("ab"), 1, 1,
+         {keys(Qt::Key_Tab), keys(Qt::Key_Escape), keys(Qt::CTRL | Qt::Key_G), keys(Qt::ALT | Qt::Key_X)},
+         QStringLiteral("ab"), 1},
+    };
+    for (const EditCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownView shown(c.text);
+        shown.view.setReadOnly(false);
+        shown.view.setSelection(c.selectionStart, c.selectionEnd);
+        QSignalSpy changed(&shown.view, &TextView::textChanged);
+        perform(shown.view, c.presses);
+        EXPECT_EQ(shown.view.text(), c.expected);
+        EXPECT_EQ(shown.view.cursorPosition(), c.cursor);
+        EXPECT_TRUE(shown.view.selectedText().isEmpty());
+        EXPECT_EQ(changed.isEmpty(), c.expected == c.text) << "textChanged tells of every edit";
+    }
+}
+
+TEST(TextViewEditing, ReadOnlyViewRefusesEdits)
+{
+    ShownView shown(QStringLiteral("keep\nthis"));
+    TextView &view = shown.view;
+    EXPECT_TRUE(view.isReadOnly());
+    EXPECT_FALSE(view.inputMethodQuery(Qt::ImEnabled).toBool());
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    view.setSelection(1, 3);
+    perform(view, {type("x"), keys(Qt::Key_Backspace), keys(Qt::Key_Delete), keys(Qt::Key_Return),
+                   keys(QKeySequence::Paste), keys(QKeySequence::Cut)});
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ime"));
+    QCoreApplication::sendEvent(&view, &commit);
+    EXPECT_EQ(view.text(), QStringLiteral("keep\nthis"));
+    EXPECT_FALSE(view.isUndoAvailable());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("pasted")) << "cut did not copy either";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&view)->editableTextInterface(), nullptr);
+}
+
+TEST(TextViewEditing, CutAndPasteGoThroughTheClipboard)
+{
+    ShownView shown(QStringLiteral("one two three"));
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+
+    view.setSelection(4, 8);
+    perform(view, {keys(QKeySequence::Cut)});
+    EXPECT_EQ(view.text(), QStringLiteral("one three"));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("two "));
+    view.setSelection(0, 3);
+    perform(view, {keys(QKeySequence::Paste)});
+    EXPECT_EQ(view.text(), QStringLiteral("two  three")) << "paste replaces the selection";
+    EXPECT_EQ(view.cursorPosition(), 4);
+
+    // Pasted line ends become the text's own "\n".
+    const std::pair<const char *, const char *> lineEnds[] = {
+        {"a\r\nb", "a\nb"}, {"a\rb", "a\nb"}, {"a\r\n\r\nb\r", "a\n\nb\n"}, {"\r\r\n", "\n\n"}};
+    for (const auto &[copied, pasted] : lineEnds) {
+        SCOPED_TRACE(copied);
+        view.setText(QStringLiteral("[]"));
+        view.setSelection(1, 1);
+        clipboard->setText(QString::fromUtf8(copied));
+        perform(view, {keys(QKeySequence::Paste)});
+        EXPECT_EQ(view.text(), "[" + QString::fromUtf8(pasted) + "]");
+    }
+
+    clipboard->clear();
+    view.selectAll();
+    view.paste();
+    EXPECT_EQ(view.text(), QStringLiteral("[\n\n]")) << "an empty clipboard deletes nothing";
+}
+
+TEST(TextViewEditing, UndoAndRedoStepThroughEdits)
+{
+    ShownView shown;
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    const Press undo = keys(QKeySequence::Undo);
+    const Press redo = keys(QKeySequence::Redo);
+    struct Step
+    {
+        const char *what;
+        std::vector<Press> presses;
+        QString expected;
+    };
+    const Step script[] = {
+        {"typing", {type("abc")}, QStringLiteral("abc")},
+        {"a typed run is one step", {undo}, QString()},
+        {"redo", {redo}, QStringLiteral("abc")},
+        {"typing after a caret move", {keys(Qt::Key_Left), type("XY")}, QStringLiteral("abXYc")},
+        {"only that run is undone", {undo}, QStringLiteral("abc")},
+        {"Backspace", {keys(Qt::Key_End), keys(Qt::Key_Backspace)}, QStringLiteral("ab")},
+        {"typing, Enter, typing", {type("d"), keys(Qt::Key_Return), type("e")}, QStringLiteral("abd\ne")},
+        {"Enter splits the run", {undo}, QStringLiteral("abd\n")},
+        {"then the newline", {undo}, QStringLiteral("abd")},
+        {"then the run before it", {undo}, QStringLiteral("ab")},
+        {"then the Backspace", {undo}, QStringLiteral("abc")},
+        {"redo twice", {redo, redo}, QStringLiteral("abd")},
+        {"a new edit", {type("z")}, QStringLiteral("abdz")},
+        {"forgets what could be redone", {redo}, QStringLiteral("abdz")},
+    };
+    for (const Step &step : script) {
+        SCOPED_TRACE(step.what);
+        perform(view, step.presses);
+        EXPECT_EQ(view.text(), step.expected);
+    }
+    EXPECT_TRUE(view.isUndoAvailable());
+    EXPECT_FALSE(view.isRedoAvailable());
+
+    // Replacing the whole text is one step, and Undo brings back the very text it replaced.
+    const QString earlier = numberedLines(50000);
+    view.setText(earlier);
+    EXPECT_FALSE(view.isUndoAvailable()) << "a new text starts a new history";
+    view.setSelection(100, 100);
+    view.insertText(QStringLiteral("inserted"));
+    const QString edited = view.text();
+    const QString later = QStringLiteral("x\r\ny\n");
+    view.replaceAll(later);
+    EXPECT_EQ(view.text(), later);
+    EXPECT_EQ(view.cursorPosition(), 0);
+    view.undo();
+    EXPECT_EQ(view.text().constData(), edited.constData()) << "the replaced text was copied, not kept";
+    view.undo();
+    EXPECT_TRUE(view.text() == earlier);
+    EXPECT_FALSE(view.isUndoAvailable());
+    view.redo();
+    view.redo();
+    EXPECT_EQ(view.text(), later);
+    view.undo();
+    EXPECT_TRUE(view.text() == edited);
+    expectRowsMatchTheText(view);
+}
+
+TEST(TextViewEditing, InputMethodComposesThenCommits)
+{
+    ShownView shown(QStringLiteral("first\nab\nlast"));
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    EXPECT_TRUE(view.testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_TRUE(view.inputMethodQuery(Qt::ImEnabled).toBool());
+    view.setSelection(7, 7);
+    const int plain = paintedPixels(view);
+    const QRect caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+
+    QInputMethodEvent compose(QString::fromUtf8("にほん"), {{QInputMethodEvent::Cursor, 3, 1}});
+    QCoreApplication::sendEvent(&view, &compose);
+    EXPECT_EQ(view.text(), QStringLiteral("first\nab\nlast")) << "what is being composed is not text yet";
+    EXPECT_GT(paintedPixels(view), plain) << "but it is drawn";
+    const QRect composingCaret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_GT(composingCaret.left(), caret.left()) << "the caret follows the composed text";
+    EXPECT_EQ(composingCaret.top(), caret.top());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("日本"));
+    QCoreApplication::sendEvent(&view, &commit);
+    EXPECT_EQ(view.text(), QString::fromUtf8("first\na日本b\nlast"));
+    EXPECT_GT(paintedPixels(view), plain) << "and drawn as text once committed";
+    // The input method sees the caret's line, and replaces what it converted before.
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("a日本b"));
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    QInputMethodEvent reconvert;
+    reconvert.setCommitString(QString::fromUtf8("二本"), -2, 2);
+    QCoreApplication::sendEvent(&view, &reconvert);
+    EXPECT_EQ(view.text(), QString::fromUtf8("first\na二本b\nlast"));
+    view.undo();
+    EXPECT_EQ(view.text(), QString::fromUtf8("first\na日本b\nlast"));
+    view.undo();
+    EXPECT_EQ(view.text(), QStringLiteral("first\nab\nlast")) << "committed text undoes like typing";
+
+    // Around a caret in a huge line, only a stretch of it.
+    view.setText(QString(1000000, u'x'));
+    view.setSelection(500000, 500000);
+    const QString around = view.inputMethodQuery(Qt::ImSurroundingText).toString();
+    EXPECT_GT(around.size(), 100);
+    EXPECT_LT(around.size(), 10000);
+    const int at = view.inputMethodQuery(Qt::ImCursorPosition).toInt();
+    EXPECT_TRUE(at > 0 && at < around.size());
+
+    view.setReadOnly(true);
+    EXPECT_FALSE(view.inputMethodQuery(Qt::ImEnabled).toBool());
+    EXPECT_FALSE(view.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+TEST(TextViewEditing, CaretGoesOntoTheNewLineAfterEnterAtTheEnd)
+{
+    ShownView shown(QStringLiteral("ab"));
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    const QRect before = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QTest::keyClick(&view, Qt::Key_Return);
+    const QRect after = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(after.top(), before.top() + shown.rowHeight());
+    EXPECT_LT(after.left(), before.left());
+    perform(view, {type("c")});
+    EXPECT_EQ(view.text(), QStringLiteral("ab\nc"));
+    EXPECT_EQ(view.inputMethodQuery(Qt::ImCursorRectangle).toRect().top(), after.top());
+}
+
+TEST(TextViewEditing, TabMovesTheFocusInsteadOfTypingATab)
+{
+    QWidget window;
+    auto *first = new TextView(&window);
+    auto *second = new TextView(&window);
+    first->setGeometry(0, 0, 200, 100);
+    second->setGeometry(0, 100, 200, 100);
+    first->setReadOnly(false);
+    first->setText(QStringLiteral("ab"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    QTest::keyClick(second, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_EQ(first->text(), QStringLiteral("ab"));
+}
+
+struct RowsEdit
+{
+    const char *name;
+    qsizetype selectionStart;
+    qsizetype selectionEnd;
+    std::vector<Press> presses;
+    QString inserted; // what the presses put in place of the selection
+};
+
+struct RowsCase
+{
+    const char *name;
+    QString text;
+    std::vector<RowsEdit> edits; // from the end backwards, so each position holds in `text`
+};
+
+TEST(TextViewEditing, EditsKeepEveryRowInPlace)
+{
+    const QString lines = numberedLines(100000);
+    const auto lineStart = [&](int line) { return lines.indexOf(QStringLiteral("line %1\n").arg(line)); };
+    // A line of the cap and a half, then one cut into several rows with a surrogate pair right
+    // before a cut.
+    const QString emoji = QString::fromUtf8("😀");
+    const qsizetype longStart = kRowCap + kRowCap / 2 + 1;
+    const QString cutLines = QString(longStart - 1, u'a') + QStringLiteral("\n") + QString(kRowCap - 1, u'b') + emoji
+        + QString(2 * kRowCap, u'c') + QStringLiteral("\nend");
+    QGuiApplication::clipboard()->setText(QStringLiteral("p\r\nq\nr"));
+
+    const std::vector<RowsCase> cases = {
+        {"100k lines", lines,
+         {
+             {"lines joined", lineStart(70000) - 1, lineStart(70000), {keys(Qt::Key_Backspace)}, QString()},
+             {"Enter in the middle of a line", lineStart(60000) + 3, lineStart(60000) + 3, {keys(Qt::Key_Return)},
+              QStringLiteral("\n")},
+             {"typing in the middle", lineStart(50000) + 4, lineStart(50000) + 4, {type("XYZ")}, QStringLiteral("XYZ")},
+             {"thousands of lines deleted", lineStart(30000) + 2, lineStart(40000) + 5, {keys(Qt::Key_Delete)}, QString()},
+             {"a multi-line paste", lineStart(20000), lineStart(20000) + 3, {keys(QKeySequence::Paste)},
+              QStringLiteral("p\nq\nr")},
+         }},
+        {"lines longer than the row cap", cutLines,
+         {
+             {"Enter in the second row", longStart + kRowCap + 50, longStart + kRowCap + 50, {keys(Qt::Key_Return)},
+              QStringLiteral("\n")},
+             {"deleting before a cut", longStart + kRowCap - 3, longStart + kRowCap - 2, {keys(Qt::Key_Backspace)}, QString()},
+             {"typing in the first row", longStart + 10, longStart + 10, {type("d")}, QStringLiteral("d")},
+             {"a multi-line paste", longStart + 3, longStart + 3, {keys(QKeySequence::Paste)}, QStringLiteral("p\nq\nr")},
+             {"the rest of a line deleted from where it was cut", kRowCap, longStart - 1,
+              {keys(Qt::Key_Delete)}, QString()},
+             {"typing over a character", 5, 6, {type("x")}, QStringLiteral("x")},
+         }},
+    };
+    for (const RowsCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownView shown(c.text);
+        TextView &view = shown.view;
+        view.setReadOnly(false);
+        QString expected = c.text;
+        for (const RowsEdit &edit : c.edits) {
+            SCOPED_TRACE(edit.name);
+            view.setSelection(edit.selectionStart, edit.selectionEnd);
+            perform(view, edit.presses);
+            expected.replace(edit.selectionStart, edit.selectionEnd - edit.selectionStart, edit.inserted);
+            ASSERT_TRUE(view.text() == expected);
+            expectRowsMatchTheText(view);
+        }
+        for (size_t i = 0; i < c.edits.size(); ++i)
+            view.undo();
+        EXPECT_TRUE(view.text() == c.text);
+        EXPECT_FALSE(view.isUndoAvailable()) << "each edit was one step";
+        expectRowsMatchTheText(view);
+    }
+}
+
+TEST(TextViewEditing, ContextMenuOffersEditsThatCanAct)
+{
+    ShownView shown(QStringLiteral("alpha beta"));
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    view.setSelection(0, 0);
+    perform(view, {type("X")});
+    view.setSelection(1, 6);
+    QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+
+    std::vector<std::pair<QString, bool>> offered;
+    QTimer::singleShot(0, &view, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                offered.emplace_back(action->text(), action->isEnabled());
+        }
+        for (QAction *action : menu->actions())
+            if (action->text() == QString::fromUtf8("削除"))
+                action->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, shown.at(0, 0), view.viewport()->mapToGlobal(shown.at(0, 0)));
+    QCoreApplication::sendEvent(view.viewport(), &event);
+
+    const std::vector<std::pair<QString, bool>> expected = {
+        {QString::fromUtf8("元に戻す"), true},  {QString::fromUtf8("やり直し"), false},
+        {QString::fromUtf8("切り取り"), true},  {QString::fromUtf8("コピー"), true},
+        {QString::fromUtf8("貼り付け"), true},  {QString::fromUtf8("削除"), true},
+        {QString::fromUtf8("すべて選択"), true},
+    };
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(view.text(), QStringLiteral("X beta"));
+}
+
+TEST(TextViewAccessibility, EditableViewTakesEditsFromAssistiveTechnology)
+{
+    ShownView shown(QStringLiteral("hello world"));
+    TextView &view = shown.view;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(iface, nullptr);
+    view.setReadOnly(false);
+    EXPECT_EQ(iface->role(), QAccessible::EditableText);
+    EXPECT_FALSE(iface->state().readOnly);
+    EXPECT_TRUE(iface->state().editable);
+    QAccessibleEditableTextInterface *editable = iface->editableTextInterface();
+    ASSERT_NE(editable, nullptr);
+
+    editable->insertText(5, QStringLiteral(","));
+    EXPECT_EQ(view.text(), QStringLiteral("hello, world"));
+    EXPECT_EQ(iface->textInterface()->text(0, 6), QStringLiteral("hello,"));
+    editable->deleteText(0, 7);
+    EXPECT_EQ(view.text(), QStringLiteral("world"));
+    editable->replaceText(0, 5, QStringLiteral("there"));
+    EXPECT_EQ(view.text(), QStringLiteral("there"));
+    view.undo();
+    EXPECT_EQ(view.text(), QStringLiteral("world")) << "each edit is a step the user can undo";
+    view.undo();
+    view.undo();
+    EXPECT_EQ(view.text(), QStringLiteral("hello world"));
 }
