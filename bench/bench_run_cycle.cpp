@@ -80,14 +80,15 @@ double secondsOf(const QString &program, const QStringList &arguments)
     return clock.nsecsElapsed() / 1e9;
 }
 
-long peakResidentKiB()
+long statusKiB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray key = QByteArray(field) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toLong();
     return -1;
 }
 
@@ -112,7 +113,9 @@ struct Cycle
     double freeze;
 };
 
-Cycle runCycle(MainWindow &window, const char *command)
+// `meterFreezes` off leaves out the freeze meter's own timer, whose wake-ups would otherwise
+// be most of the CPU that an idle wait costs.
+Cycle runCycle(MainWindow &window, const char *command, bool meterFreezes = true)
 {
     auto *run = window.findChild<QPushButton *>(QStringLiteral("Command1"));
     auto *result = window.findChild<TextView *>(QStringLiteral("Text1(1)"));
@@ -121,7 +124,8 @@ Cycle runCycle(MainWindow &window, const char *command)
     const auto connection = QObject::connect(&window, &MainWindow::runCycleEnded, [&] { ended = true; });
     FreezeMeter freeze;
     QElapsedTimer clock;
-    freeze.start();
+    if (meterFreezes)
+        freeze.start();
     clock.start();
     QTest::mouseClick(run, Qt::LeftButton);
     while (!ended)
@@ -129,7 +133,7 @@ Cycle runCycle(MainWindow &window, const char *command)
     result->viewport()->repaint();
     const double seconds = clock.nsecsElapsed() / 1e9;
     QObject::disconnect(connection);
-    return {seconds, freeze.stopSeconds()};
+    return {seconds, meterFreezes ? freeze.stopSeconds() : 0.0};
 }
 
 } // namespace
@@ -152,7 +156,10 @@ int main(int argc, char **argv)
     QTemporaryDir work;
     MainWindow window(work.path());
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    QCoreApplication::processEvents();
+    const long baseline = statusKiB("VmRSS"); // the program itself, before any text
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::printf("the window was not shown\n");
     auto *input = window.findChild<InputArea *>(QStringLiteral("Text1(0)"));
 
     std::printf("%-6s %-12s %9s %9s %9s %8s %8s %9s\n", "size", "command", "cycle s", "vim s",
@@ -204,18 +211,20 @@ int main(int argc, char **argv)
                         median(pipes), haveVim ? median(cycles) / vim : 0.0, median(cycles) / median(pipes),
                         *std::max_element(freezes.begin(), freezes.end()));
         }
-        const long peak = peakResidentKiB();
-        std::printf("%-6s peak resident memory with both areas holding the text: %.0f MB, %.2fx the text (%lld bytes)\n",
+        const long peak = statusKiB("VmHWM");
+        std::printf("%-6s peak resident memory with both areas holding the text: %.0f MB, %.2fx the text"
+                    " (%.2fx above the %.0f MB that the program holds without a text)\n",
                     qPrintable(QStringLiteral("%1MB").arg(megabytes)), peak / 1024.0,
-                    peak * 1024.0 / double(bytes.size()), (long long)bytes.size());
+                    peak * 1024.0 / double(bytes.size()), (peak - baseline) * 1024.0 / double(bytes.size()),
+                    baseline / 1024.0);
     }
 
     // An empty text, so that the figure is the wait alone.
     input->replaceText(QString());
     const double before = cpuSecondsOfThisProcess();
-    const Cycle waiting = runCycle(window, "sleep 5");
-    std::printf("CPU of the tool's own process while 'sleep 5' runs: %.3f s over %.2f s (longest freeze %.3f s)\n",
-                cpuSecondsOfThisProcess() - before, waiting.seconds, waiting.freeze);
+    const Cycle waiting = runCycle(window, "sleep 5", false);
+    std::printf("CPU of the tool's own process during a whole 'sleep 5' cycle: %.3f s over %.2f s\n",
+                cpuSecondsOfThisProcess() - before, waiting.seconds);
     if (!haveVim)
         std::printf("vim was not found: install vim-nox for the comparison.\n");
     return 0;

@@ -86,6 +86,10 @@ MainWindow::MainWindow(const QString &exchangeParent, QWidget *parent)
 
     // adjustSize() would cap the window at two thirds of the screen.
     resize(sizeHint());
+
+    // Made now so that it exists for the whole life of the instance; a failure here is said
+    // when the user runs a command, which tries again.
+    m_exchange.ensure(nullptr);
     m_run->setFocus();
 }
 
