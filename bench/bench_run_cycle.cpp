@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench_text.h"
+#include "platform/exchange_file.h"
 #include "platform/exchange_text.h"
 #include "ui/input_area.h"
 #include "ui/main_window.h"
@@ -165,14 +166,16 @@ int main(int argc, char **argv)
     std::printf("%-6s %-12s %9s %9s %9s %8s %8s %9s\n", "size", "command", "cycle s", "vim s",
                 "pipe s", "x vim", "x pipe", "freeze s");
     for (int megabytes : sizes) {
-        const QString text = generateText(qsizetype(megabytes) * 1'000'000);
-        const QByteArray bytes = encodeExchangeText(text);
         const QString in = work.filePath(QStringLiteral("in-%1.txt").arg(megabytes));
         const QString out = work.filePath(QStringLiteral("out.txt"));
+        qint64 textBytes = 0;
         {
+            // Only the file stays: the generated text is not the tool's memory.
+            const QByteArray bytes = encodeExchangeText(generateText(qsizetype(megabytes) * 1'000'000));
             QFile file(in);
             file.open(QIODevice::WriteOnly);
             file.write(bytes);
+            textBytes = bytes.size();
         }
 
         // Loading the file into the input area, against Vim opening and writing it.
@@ -180,9 +183,7 @@ int main(int argc, char **argv)
         for (int r = 0; r < repetitions; ++r) {
             QElapsedTimer clock;
             clock.start();
-            QFile file(in);
-            file.open(QIODevice::ReadOnly);
-            input->replaceText(decodeExchangeText(file.readAll()));
+            input->replaceText(readExchangeFile(in).text);
             input->viewport()->repaint();
             loads.push_back(clock.nsecsElapsed() / 1e9);
         }
@@ -191,6 +192,9 @@ int main(int argc, char **argv)
                     qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load file", median(loads),
                     vimOpen, "-", haveVim ? median(loads) / vimOpen : 0.0, "-", "-");
 
+        // The figure is for both areas holding the text: the loads above left earlier texts in
+        // the input area's undo history, which a single load would not have.
+        input->setText(readExchangeFile(in).text);
         resetPeakResident();
         for (const char *command : {"cat", "tr a-z A-Z"}) {
             std::vector<double> cycles, freezes, vims, pipes;
@@ -215,7 +219,7 @@ int main(int argc, char **argv)
         std::printf("%-6s peak resident memory with both areas holding the text: %.0f MB, %.2fx the text"
                     " (%.2fx above the %.0f MB that the program holds without a text)\n",
                     qPrintable(QStringLiteral("%1MB").arg(megabytes)), peak / 1024.0,
-                    peak * 1024.0 / double(bytes.size()), (peak - baseline) * 1024.0 / double(bytes.size()),
+                    peak * 1024.0 / double(textBytes), (peak - baseline) * 1024.0 / double(textBytes),
                     baseline / 1024.0);
     }
 

@@ -11,7 +11,8 @@ ExchangeWrite writeExchangeFile(const QString &path, const QString &text)
     ExchangeWrite result;
     const QByteArray bytes = encodeExchangeText(text);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a large text goes to the file directly instead of through a copy.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         result.error = file.errorString();
         return result;
     }
@@ -44,12 +45,8 @@ ExchangeRead readExchangeFile(const QString &path, qint64 largest)
                            .arg(QLocale::c().toString(file.size()), QLocale::c().toString(largest));
         return result;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.text = decodeExchangeText(bytes);
-    result.ok = true;
+    result.ok = readExchangeText(file, result.text, result.error);
+    if (!result.ok)
+        result.text.clear();
     return result;
 }

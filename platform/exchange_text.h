@@ -11,3 +11,11 @@ QByteArray encodeExchangeText(const QString &text);
 
 // Bytes that are not valid in the convention become replacement characters; nothing is dropped.
 QString decodeExchangeText(QByteArrayView bytes);
+
+class QIODevice;
+
+// Reads `device` to its end and decodes it exactly as decodeExchangeText would decode the
+// whole, but a chunk at a time, so that the raw bytes of a large result are never all held at
+// once. On a failed read returns false with the device's message in `error`.
+bool readExchangeText(QIODevice &device, QString &text, QString &error,
+                      qint64 chunkBytes = qint64(1) << 20);

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QIODevice>
 
 QByteArray encodeExchangeText(const QString &text)
 {
@@ -18,4 +19,17 @@ QString decodeExchangeText(QByteArrayView bytes)
     QString text = fromAnsi.decode(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
+}
+
+bool readExchangeText(QIODevice &device, QString &text, QString &error, qint64)
+{
+    // A multibyte code page is decoded whole: its sequences cannot be split safely without
+    // knowing the code page's lead bytes.
+    const QByteArray bytes = device.readAll();
+    if (!device.errorString().isEmpty() && bytes.isEmpty() && !device.atEnd()) {
+        error = device.errorString();
+        return false;
+    }
+    text = decodeExchangeText(bytes);
+    return true;
 }

@@ -1,6 +1,8 @@
 // The command runner with real /bin/sh commands: what reaches the exchange files, how the end
 // of a command is reported, and stopping a command with everything it started.
+#include <QBuffer>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,6 +12,7 @@
 #include "platform/command_runner.h"
 #include "platform/exchange_file.h"
 #include "platform/exchange_folder.h"
+#include "platform/exchange_text.h"
 #include "support/test_folders.h"
 
 #include <csignal>
@@ -150,6 +153,28 @@ TEST(ExchangeFileTest, InvalidUtf8BecomesReplacementCharactersNotLoss)
     ASSERT_TRUE(read.ok);
     // Each byte of a broken sequence stands as one replacement character.
     EXPECT_EQ(read.text, QStringLiteral("a\uFFFDb\uFFFD\uFFFD\n"));
+}
+
+TEST(ExchangeFileTest, ReadingInChunksDecodesExactlyAsTheWhole)
+{
+    // Valid text with characters of every length, then the same with random bytes mixed in:
+    // no chunk boundary may split, drop or double a character or a replacement.
+    QByteArray valid = QStringLiteral("aé日本語😀\n").toUtf8().repeated(40);
+    QByteArray noisy = valid;
+    QRandomGenerator random(7);
+    for (int i = 0; i < noisy.size(); i += 5)
+        noisy[i] = char(random.bounded(256));
+    noisy += "\xe6\x97"; // an incomplete character at the very end
+    for (const QByteArray &bytes : {valid, noisy}) {
+        for (qint64 chunk : {1, 2, 3, 5, 7, 64}) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+            QString text, error;
+            ASSERT_TRUE(readExchangeText(buffer, text, error, chunk));
+            EXPECT_EQ(text, decodeExchangeText(bytes)) << "chunk " << chunk;
+        }
+    }
 }
 
 TEST(ExchangeFileTest, RefusesAResultLargerThanItCanHold)
