@@ -290,16 +290,23 @@ const std::int64_t *RegistrySqlite::keyOf(RegHandle handle) const
     return found == m_handles.end() ? nullptr : &found->second;
 }
 
-RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::uint32_t,
-                                    std::uint32_t, RegHandle &handle, std::uint32_t *disposition)
+RegStatus RegistrySqlite::refusalFor(RegRoot root, const std::string &path) const
 {
-    handle = 0;
     if (!m_db)
         return kRegStoreFailed;
     if (root != kHkeyCurrentUser)
         return kRegInvalidHandle;
     if (!isValidKeyPath(path))
         return kRegBadPathname;
+    return kRegSuccess;
+}
+
+RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::uint32_t,
+                                    std::uint32_t, RegHandle &handle, std::uint32_t *disposition)
+{
+    handle = 0;
+    if (const RegStatus refusal = refusalFor(root, path); refusal != kRegSuccess)
+        return refusal;
 
     std::int64_t keyId = 0;
     bool created = false;
@@ -335,12 +342,8 @@ RegStatus RegistrySqlite::openKey(RegRoot root, const std::string &path, std::ui
                                   std::uint32_t, RegHandle &handle)
 {
     handle = 0;
-    if (!m_db)
-        return kRegStoreFailed;
-    if (root != kHkeyCurrentUser)
-        return kRegInvalidHandle;
-    if (!isValidKeyPath(path))
-        return kRegBadPathname;
+    if (const RegStatus refusal = refusalFor(root, path); refusal != kRegSuccess)
+        return refusal;
     Statement select(m_db, "SELECT id FROM reg_key WHERE folded = ?1");
     select.bind(1, folded(path));
     const int rc = select.step();

@@ -69,6 +69,8 @@ private:
     bool moveAside();
     olvenar::RegHandle newHandle(std::int64_t keyId);
     const std::int64_t *keyOf(olvenar::RegHandle handle) const;
+    // Why a call on the key `path` under `root` cannot go ahead; success when it can.
+    olvenar::RegStatus refusalFor(olvenar::RegRoot root, const std::string &path) const;
 
     QString m_path;
     QString m_movedAside;
