@@ -1,0 +1,6 @@
+#include "platform/script_files.h"
+
+bool platformRunsShellScripts()
+{
+    return true;
+}
