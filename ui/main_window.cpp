@@ -14,6 +14,9 @@
 #include <QtConcurrent>
 
 #include "logic/command_line.h"
+#include "logic/regstry.h"
+#include "platform/registry_sqlite.h"
+#include "ui/folder_pane.h"
 #include "ui/input_area.h"
 #include "ui/layout.h"
 #include "ui/status_line.h"
@@ -36,8 +39,13 @@ public:
 
 } // namespace
 
-MainWindow::MainWindow(const QString &exchangeParent, QWidget *parent)
-    : QMainWindow(parent), m_exchange(exchangeParent)
+MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPath,
+                       QWidget *parent)
+    : QMainWindow(parent)
+    , m_store(std::make_unique<RegistrySqlite>(settingsPath.isEmpty() ? RegistrySqlite::defaultPath()
+                                                                      : settingsPath))
+    , m_registry(std::make_unique<olvenar::Regstry>(*m_store))
+    , m_exchange(exchangeParent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Olvenar Ver1.0 By K.Ostrade(Quendrell)"));
@@ -56,6 +64,7 @@ MainWindow::MainWindow(const QString &exchangeParent, QWidget *parent)
     menu->setObjectName(QStringLiteral("Menu"));
     QAction *open = menu->addAction(QStringLiteral("開く"));
     open->setObjectName(QStringLiteral("Open"));
+    connect(open, &QAction::triggered, this, &MainWindow::onOpenTriggered);
 
     m_status = new StatusLine(this);
     statusBar()->addWidget(m_status, 1);
@@ -87,6 +96,8 @@ MainWindow::MainWindow(const QString &exchangeParent, QWidget *parent)
     // adjustSize() would cap the window at two thirds of the screen.
     resize(sizeHint());
 
+    createPanes();
+
     // Made now so that it exists for the whole life of the instance; a failure here is said
     // when the user runs a command, which tries again.
     m_exchange.ensure(nullptr);
@@ -95,6 +106,11 @@ MainWindow::MainWindow(const QString &exchangeParent, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The panes watch the window's lists: they go before the lists do.
+    for (FolderPane *&pane : m_panes) {
+        delete pane;
+        pane = nullptr;
+    }
     // The command, and the workers that write and read the exchange files, end before the
     // private folder goes away with its files.
     delete m_runner;
@@ -233,6 +249,11 @@ void MainWindow::reportFailure(const QString &what, const QString &error, const 
     QString text = what + QStringLiteral("\n\n") + error;
     if (!path.isEmpty())
         text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    showMessage(text);
+}
+
+void MainWindow::showMessage(const QString &text)
+{
     auto *box = new QMessageBox(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
                                 text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("FailureMessage"));

@@ -4,13 +4,20 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
+#include <memory>
 
 #include "platform/command_runner.h"
 #include "platform/exchange_file.h"
 #include "platform/exchange_folder.h"
 #include "ui/text_view.h"
 
+class FolderPane;
 class InputArea;
+class RegistrySqlite;
+namespace olvenar {
+class Regstry;
+}
 class QLineEdit;
 class QPushButton;
 class QShortcut;
@@ -32,12 +39,20 @@ class MainWindow : public QMainWindow
 public:
     // `exchangeParent` is where the private working folder is made; empty for the system's
     // temporary folder.
-    explicit MainWindow(const QString &exchangeParent = QString(), QWidget *parent = nullptr);
+    // `settingsPath` is the settings store's file; empty for the user's own.
+    explicit MainWindow(const QString &exchangeParent = QString(),
+                        const QString &settingsPath = QString(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
     QWidget *control(const QString &name) const { return m_controls.value(name); }
     bool isRunning() const { return m_phase != Phase::Idle; }
     const ExchangeFolder &exchangeFolder() const { return m_exchange; }
+    FolderPane *pane(int index) const { return m_panes[index]; }
+
+    // How the Open item asks for a file: given the name confirmed last, returns the name to
+    // use (the same one when the user cancels). Tests give a chooser of their own.
+    using FileChooser = std::function<QString(QWidget *parent, const QString &previous)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
 signals:
     // A run cycle has ended, whatever its outcome; the window is idle again.
@@ -45,6 +60,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Phase { Idle, Saving, Running, Loading };
@@ -58,6 +74,14 @@ private:
     void onLoaded();
     void endCycle();
     void reportFailure(const QString &what, const QString &error, const QString &path);
+    void showMessage(const QString &text);
+
+    // The panes, the remembered folders and start-up (main_window_panes.cpp).
+    void createPanes();
+    void startUp();
+    void placeAtBottomRight();
+    void onOpenTriggered();
+    void onEditClicked(int pane);
 
     QHash<QString, QWidget *> m_controls;
     InputArea *m_input = nullptr;
@@ -67,6 +91,13 @@ private:
     QPushButton *m_run = nullptr;
     StatusLine *m_status = nullptr;
     QShortcut *m_stopShortcut = nullptr;
+
+    std::unique_ptr<RegistrySqlite> m_store;
+    std::unique_ptr<olvenar::Regstry> m_registry;
+    std::array<FolderPane *, 2> m_panes{};
+    FileChooser m_chooseFile;
+    QString m_openFileName; // the file confirmed last in the Open dialog
+    bool m_startedUp = false;
 
     ExchangeFolder m_exchange;
     CommandRunner *m_runner = nullptr;

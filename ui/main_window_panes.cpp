@@ -1,0 +1,117 @@
+// The main window's two folder panes: start-up (placement, file patterns, the settings keys
+// and the remembered folders), the saving rule on every folder change, the Open item of the
+// File menu and the Edit buttons.
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include "logic/regstry.h"
+#include "logic/remembered_folders.h"
+#include "platform/editor_launcher.h"
+#include "platform/script_files.h"
+#include "ui/folder_pane.h"
+#include "ui/main_window.h"
+
+namespace {
+
+QString defaultFileChooser(QWidget *parent, const QString &previous)
+{
+    // No filter, no title or folder of our own; a cancel keeps the name confirmed before.
+    const QString chosen = QFileDialog::getOpenFileName(parent, QString(), previous);
+    return chosen.isEmpty() ? previous : chosen;
+}
+
+} // namespace
+
+void MainWindow::createPanes()
+{
+    m_chooseFile = defaultFileChooser;
+    for (int i = 0; i < 2; ++i) {
+        auto *pane = new FolderPane(
+            i, qobject_cast<QComboBox *>(control(QStringLiteral("Drive1(%1)").arg(i))),
+            qobject_cast<QListWidget *>(control(QStringLiteral("Dir1(%1)").arg(i))),
+            qobject_cast<QListWidget *>(control(QStringLiteral("File1(%1)").arg(i))), this);
+        m_panes[i] = pane;
+        // The saving rule: every change of a pane's folder is remembered at once.
+        connect(pane, &FolderPane::folderChanged, this, [this](int index, const QString &folder) {
+            olvenar::StoreRememberedFolder(*m_registry, index, QDir::toNativeSeparators(folder).toStdString());
+        });
+        connect(pane, &FolderPane::failed, this,
+                [this](int, const QString &message) { showMessage(message); });
+        connect(qobject_cast<QPushButton *>(control(QStringLiteral("Command2(%1)").arg(i))),
+                &QPushButton::clicked, this, [this, i] { onEditClicked(i); });
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    // Start-up runs once, when the window is about to appear for the first time.
+    if (!m_startedUp) {
+        m_startedUp = true;
+        startUp();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void MainWindow::startUp()
+{
+    placeAtBottomRight();
+    m_panes[0]->setPattern(QString::fromStdString(olvenar::PaneFilePattern(0, platformRunsShellScripts())));
+    m_panes[1]->setPattern(QString::fromStdString(olvenar::PaneFilePattern(1, platformRunsShellScripts())));
+    // From here on a step that fails is skipped, silently: the registry layer reports nothing,
+    // and the panes' results are values that start-up does not show.
+    olvenar::CreateRememberedFolderKeys(*m_registry);
+    for (int i = 0; i < 2; ++i) {
+        const QString remembered = QString::fromStdString(olvenar::ReadRememberedFolder(*m_registry, i));
+        if (!remembered.isEmpty()) {
+            m_panes[i]->setDrive(remembered);
+            m_panes[i]->setFolder(remembered);
+        }
+        m_panes[i]->refresh();
+    }
+}
+
+void MainWindow::placeAtBottomRight()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    // The whole screen counts, task bars included, and the window's outer size: its
+    // bottom-right corner lands on the screen's.
+    const QRect whole = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(whole.right() + 1 - outer.width(), whole.bottom() + 1 - outer.height());
+}
+
+void MainWindow::onOpenTriggered()
+{
+    const QString chosen = m_chooseFile(this, m_openFileName);
+    const bool confirmed = !chosen.isEmpty() && chosen != m_openFileName;
+    m_openFileName = chosen;
+    if (confirmed) {
+        // As a dialog that does not keep the current directory: later runs start their
+        // commands in the chosen file's folder.
+        QDir::setCurrent(QFileInfo(m_openFileName).absolutePath());
+    }
+    FolderPane *input = m_panes[0];
+    input->setFileName(m_openFileName);
+    input->setPattern(QStringLiteral("*.*"));
+    const PaneResult moved = input->setFolder(input->folder());
+    if (!moved.ok)
+        showMessage(moved.message);
+    input->refresh();
+}
+
+void MainWindow::onEditClicked(int pane)
+{
+    const FolderPane *source = m_panes[pane];
+    const QString name = source->selectedFileName();
+    const EditorLaunch launch =
+        openInTextEditor(name.isEmpty() ? QString() : QDir(source->folder()).filePath(name));
+    if (!launch.started)
+        showMessage(launch.message);
+}
