@@ -23,6 +23,7 @@
 
 #include "bench_text.h"
 #include "platform/exchange_file.h"
+#include "platform/input_file.h"
 #include "platform/exchange_text.h"
 #include "ui/input_area.h"
 #include "ui/main_window.h"
@@ -114,6 +115,53 @@ struct Cycle
     double freeze;
 };
 
+// Reads the file's bytes, for comparison with loading it.
+double readBytesSeconds(const QString &path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Picks the file as the input pane does: read, decoded or read as RTF, shown in the input area.
+double medianLoadSeconds(InputArea &input, const QString &path, int repetitions)
+{
+    std::vector<double> loads;
+    for (int r = 0; r < repetitions; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        input.replaceText(readInputFile(path).text);
+        input.viewport()->repaint();
+        loads.push_back(clock.nsecsElapsed() / 1e9);
+    }
+    return median(loads);
+}
+
+// An RTF document of about `bytes` bytes holding the generated text, as a word processor
+// writes Japanese: a Shift-JIS font and every non-ASCII character as \uN with a fallback.
+QByteArray generateRtf(qsizetype bytes)
+{
+    const QString text = generateText(bytes / 2);
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset128 Gothic;}}"
+                     "{\\colortbl;\\red0\\green0\\blue0;}\\pard\\plain\\f0\\fs21 ";
+    rtf.reserve(bytes + 1024);
+    for (QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            rtf += "\\par\n";
+        else if (c.unicode() < 0x80 && c != QLatin1Char('\\') && c != QLatin1Char('{') && c != QLatin1Char('}'))
+            rtf += char(c.unicode());
+        else
+            rtf += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+        if (rtf.size() >= bytes)
+            break;
+    }
+    rtf += '}';
+    return rtf;
+}
+
 // `meterFreezes` off leaves out the freeze meter's own timer, whose wake-ups would otherwise
 // be most of the CPU that an idle wait costs.
 Cycle runCycle(MainWindow &window, const char *command, bool meterFreezes = true)
@@ -178,19 +226,13 @@ int main(int argc, char **argv)
             textBytes = bytes.size();
         }
 
-        // Loading the file into the input area, against Vim opening and writing it.
-        std::vector<double> loads;
-        for (int r = 0; r < repetitions; ++r) {
-            QElapsedTimer clock;
-            clock.start();
-            input->replaceText(readExchangeFile(in).text);
-            input->viewport()->repaint();
-            loads.push_back(clock.nsecsElapsed() / 1e9);
-        }
+        // Loading the file into the input area, against Vim opening and writing it, and
+        // against reading the same bytes from disk.
+        const double load = medianLoadSeconds(*input, in, repetitions);
         const double vimOpen = haveVim ? secondsOf(QStringLiteral("vim"), {"-n", "-es", "-u", "NONE", "-c", "wq! " + out, in}) : 0;
-        std::printf("%-6s %-12s %9.3f %9.3f %9s %8.2f %8s %9s\n",
-                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load file", median(loads),
-                    vimOpen, "-", haveVim ? median(loads) / vimOpen : 0.0, "-", "-");
+        std::printf("%-6s %-12s %9.3f %9.3f %9s %8.2f %8s %9s   (%.2fx reading the bytes)\n",
+                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load file", load,
+                    vimOpen, "-", haveVim ? load / vimOpen : 0.0, "-", "-", load / readBytesSeconds(in));
 
         // The figure is for both areas holding the text: the loads above left earlier texts in
         // the input area's undo history, which a single load would not have.
@@ -221,6 +263,17 @@ int main(int argc, char **argv)
                     qPrintable(QStringLiteral("%1MB").arg(megabytes)), peak / 1024.0,
                     peak * 1024.0 / double(textBytes), (peak - baseline) * 1024.0 / double(textBytes),
                     baseline / 1024.0);
+    }
+
+    {
+        const QString rtfPath = work.filePath(QStringLiteral("in.rtf"));
+        QFile file(rtfPath);
+        file.open(QIODevice::WriteOnly);
+        const QByteArray rtf = generateRtf(10'000'000);
+        file.write(rtf);
+        file.close();
+        const double load = medianLoadSeconds(*input, rtfPath, repetitions);
+        std::printf("10MB   load RTF     %9.3f   (%.2fx reading the bytes)\n", load, load / readBytesSeconds(rtfPath));
     }
 
     // An empty text, so that the figure is the wait alone.

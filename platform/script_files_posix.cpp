@@ -4,3 +4,13 @@ bool platformRunsShellScripts()
 {
     return true;
 }
+
+olvenar::CommandInterpreter platformCommandInterpreter()
+{
+    return olvenar::CommandInterpreter::PosixShell;
+}
+
+std::string_view platformPathSeparator()
+{
+    return olvenar::kPosixSeparator;
+}

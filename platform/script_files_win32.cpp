@@ -4,3 +4,13 @@ bool platformRunsShellScripts()
 {
     return false;
 }
+
+olvenar::CommandInterpreter platformCommandInterpreter()
+{
+    return olvenar::CommandInterpreter::WindowsCmd;
+}
+
+std::string_view platformPathSeparator()
+{
+    return olvenar::kWindowsSeparator;
+}

@@ -17,6 +17,7 @@
 #include "logic/regstry.h"
 #include "platform/registry_sqlite.h"
 #include "ui/folder_pane.h"
+#include "ui/hint_window.h"
 #include "ui/input_area.h"
 #include "ui/layout.h"
 #include "ui/status_line.h"
@@ -106,6 +107,8 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
 
 MainWindow::~MainWindow()
 {
+    // The hint window has no owner; it goes with the program.
+    delete m_hint;
     // The panes watch the window's lists: they go before the lists do.
     for (FolderPane *&pane : m_panes) {
         delete pane;

@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -10,9 +11,11 @@
 #include "platform/command_runner.h"
 #include "platform/exchange_file.h"
 #include "platform/exchange_folder.h"
+#include "ui/hint_window.h"
 #include "ui/text_view.h"
 
 class FolderPane;
+
 class InputArea;
 class RegistrySqlite;
 namespace olvenar {
@@ -48,6 +51,8 @@ public:
     bool isRunning() const { return m_phase != Phase::Idle; }
     const ExchangeFolder &exchangeFolder() const { return m_exchange; }
     FolderPane *pane(int index) const { return m_panes[index]; }
+    const QString &scriptPath() const { return m_scriptPath; }
+    HintWindow *hintWindow() const { return m_hint; }
 
     // How the Open item asks for a file: given the name confirmed last, returns the name to
     // use (the same one when the user cancels). Tests give a chooser of their own.
@@ -83,6 +88,14 @@ private:
     void onOpenTriggered();
     void onEditClicked(int pane);
 
+    // Selecting files and the hint window (main_window_selection.cpp).
+    void onFileClicked(int pane);
+    void loadInputFile(const QString &path);
+    void selectScript(const QString &path);
+    void setCaption(int field, const QString &caption);
+    QString hintTextOfSelectedScript() const;
+    void onHintClicked();
+
     QHash<QString, QWidget *> m_controls;
     InputArea *m_input = nullptr;
     TextView *m_result = nullptr;
@@ -97,6 +110,8 @@ private:
     std::array<FolderPane *, 2> m_panes{};
     FileChooser m_chooseFile;
     QString m_openFileName; // the file confirmed last in the Open dialog
+    QString m_scriptPath;   // the script selected last; not kept between runs
+    QPointer<HintWindow> m_hint;
     bool m_startedUp = false;
 
     ExchangeFolder m_exchange;

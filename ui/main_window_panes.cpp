@@ -30,6 +30,8 @@ QString defaultFileChooser(QWidget *parent, const QString &previous)
 void MainWindow::createPanes()
 {
     m_chooseFile = defaultFileChooser;
+    connect(qobject_cast<QPushButton *>(control(QStringLiteral("Command4"))), &QPushButton::clicked,
+            this, &MainWindow::onHintClicked);
     for (int i = 0; i < 2; ++i) {
         auto *pane = new FolderPane(
             i, qobject_cast<QComboBox *>(control(QStringLiteral("Drive1(%1)").arg(i))),
@@ -44,6 +46,7 @@ void MainWindow::createPanes()
                 [this](int, const QString &message) { showMessage(message); });
         connect(qobject_cast<QPushButton *>(control(QStringLiteral("Command2(%1)").arg(i))),
                 &QPushButton::clicked, this, [this, i] { onEditClicked(i); });
+        connect(pane, &FolderPane::fileClicked, this, &MainWindow::onFileClicked);
     }
 }
 

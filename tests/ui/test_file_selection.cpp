@@ -1,0 +1,213 @@
+// Picking files in the real window: an input file fills the input area, a script fills the
+// command field, the function label, the parameter fields and their captions, and the hint
+// window shows the script's hint lines. Then the whole road: pick, run, see the result.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/test_folders.h"
+#include "ui/folder_pane.h"
+#include "ui/hint_window.h"
+#include "ui/input_area.h"
+#include "ui/main_window.h"
+#include "ui/text_view.h"
+
+namespace {
+
+QStringList takeMessages()
+{
+    QStringList texts;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+            texts << box->text();
+            box->close();
+        }
+    return texts;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class FileSelectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<MainWindow>(QString(), home.filePath(QStringLiteral("settings.sqlite3")));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        takeMessages();
+    }
+
+    // Clicks a file in a pane's list, as the user does.
+    void pick(int pane, const QString &folder, const QString &name)
+    {
+        ASSERT_TRUE(window->pane(pane)->setFolder(folder).ok);
+        ASSERT_TRUE(window->pane(pane)->refresh().ok); // files written since the last listing
+        auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(%1)").arg(pane));
+        const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        const QRect rect = list->visualItemRect(items[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        EXPECT_TRUE(list->isEnabled());
+    }
+
+    QString labelText(const char *name) const
+    {
+        return window->findChild<QLabel *>(QString::fromUtf8(name))->text();
+    }
+    QString fieldText(const char *name) const
+    {
+        return window->findChild<QLineEdit *>(QString::fromUtf8(name))->text();
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir files;
+    std::unique_ptr<MainWindow> window;
+};
+
+const QByteArray kSortScript = "#!/usr/bin/perl\n"
+                               "#FUNC 行を並べ替えます\n"
+                               "#PDEF=-r\n"
+                               "#PARM 順序 列\n"
+                               "#HINT 並べ替えの順序を指定します\n"
+                               "#hint 小文字は表示されません\n"
+                               "#HINT\n"
+                               "print sort <STDIN>;\n";
+
+TEST_F(FileSelectionTest, PickingAScriptFillsTheCommandTheFieldsAndTheCaptions)
+{
+    writeFile(files.filePath(QStringLiteral("sort.PL")), kSortScript);
+    window->findChild<QLineEdit *>(QStringLiteral("p1(2)"))->setText(QStringLiteral("typed"));
+    pick(1, files.path(), QStringLiteral("sort.PL"));
+
+    const QString path = QDir(files.path()).filePath(QStringLiteral("sort.PL"));
+    EXPECT_EQ(window->scriptPath(), path);
+    EXPECT_EQ(fieldText("Text2"), QStringLiteral(" perl ") + path);
+    EXPECT_EQ(labelText("Label4"), QStringLiteral(" 行を並べ替えます"));
+    EXPECT_EQ(fieldText("p1(0)"), QStringLiteral("-r"));
+    EXPECT_EQ(fieldText("p1(2)"), QStringLiteral("typed")); // no default for it: kept
+    EXPECT_EQ(labelText("PARM(0)"), QStringLiteral("順序"));
+    EXPECT_EQ(labelText("PARM(1)"), QStringLiteral("列"));
+    EXPECT_EQ(labelText("PARM(2)"), QStringLiteral("なし"));
+    EXPECT_TRUE(takeMessages().isEmpty());
+}
+
+TEST_F(FileSelectionTest, AScriptPathThatNeedsQuotesIsQuotedForTheShell)
+{
+    QDir(files.path()).mkdir(QStringLiteral("my filters"));
+    const QString folder = QDir(files.path()).filePath(QStringLiteral("my filters"));
+    writeFile(QDir(folder).filePath(QStringLiteral("up.awk")), "{ print toupper($0) }\n");
+    pick(1, folder, QStringLiteral("up.awk"));
+    EXPECT_EQ(fieldText("Text2"), QStringLiteral(" awk -f '") + QDir(folder).filePath(QStringLiteral("up.awk")) + QLatin1Char('\''));
+}
+
+TEST_F(FileSelectionTest, AScriptDeletedMeanwhileGivesAMessageAndKeepsTheEarlierHeader)
+{
+    writeFile(files.filePath(QStringLiteral("sort.pl")), kSortScript);
+    writeFile(files.filePath(QStringLiteral("gone.awk")), "#FUNC never shown\n");
+    pick(1, files.path(), QStringLiteral("sort.pl"));
+    ASSERT_TRUE(window->pane(1)->setFolder(files.path()).ok);
+    QFile::remove(files.filePath(QStringLiteral("gone.awk")));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
+    const QRect rect = list->visualItemRect(list->findItems(QStringLiteral("gone.awk"), Qt::MatchExactly).value(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+
+    EXPECT_EQ(takeMessages().size(), 1);
+    EXPECT_TRUE(list->isEnabled());
+    const QString missing = QDir(files.path()).filePath(QStringLiteral("gone.awk"));
+    EXPECT_EQ(window->scriptPath(), missing);
+    EXPECT_EQ(fieldText("Text2"), QStringLiteral(" awk -f ") + missing);
+    EXPECT_EQ(labelText("Label4"), QStringLiteral(" 行を並べ替えます"));
+    EXPECT_EQ(labelText("PARM(0)"), QStringLiteral("順序"));
+}
+
+TEST_F(FileSelectionTest, PickingAnInputFileLoadsItAndLeavesTheScriptAlone)
+{
+    writeFile(files.filePath(QStringLiteral("sort.pl")), kSortScript);
+    pick(1, files.path(), QStringLiteral("sort.pl"));
+    const QString commandBefore = fieldText("Text2");
+    // Shift-JIS, as a Windows editor writes it: "日本語" and a line end.
+    writeFile(files.filePath(QStringLiteral("data.txt")), QByteArray("\x93\xfa\x96\x7b\x8c\xea\r\nabc\r\n"));
+    pick(0, files.path(), QStringLiteral("data.txt"));
+    auto *input = window->findChild<InputArea *>(QStringLiteral("Text1(0)"));
+    EXPECT_TRUE(input->text().startsWith(QStringLiteral("日本語")));
+    EXPECT_EQ(fieldText("Text2"), commandBefore);
+    EXPECT_EQ(labelText("Label4"), QStringLiteral(" 行を並べ替えます"));
+    EXPECT_EQ(window->scriptPath(), QDir(files.path()).filePath(QStringLiteral("sort.pl")));
+
+    // A file that is not text is refused, and the input area keeps what it held.
+    writeFile(files.filePath(QStringLiteral("image.bin")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0", 18));
+    pick(0, files.path(), QStringLiteral("image.bin"));
+    EXPECT_EQ(takeMessages().size(), 1);
+    EXPECT_TRUE(input->text().startsWith(QStringLiteral("日本語")));
+}
+
+TEST_F(FileSelectionTest, AnRtfInputFileShowsItsText)
+{
+    writeFile(files.filePath(QStringLiteral("memo.rtf")),
+              "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}"
+              "\\f0 \\'93\\'fa\\'96\\'7b\\par second\\tab cell}");
+    pick(0, files.path(), QStringLiteral("memo.rtf"));
+    auto *input = window->findChild<InputArea *>(QStringLiteral("Text1(0)"));
+    EXPECT_EQ(input->text().trimmed(), QStringLiteral("日本\nsecond\tcell"));
+}
+
+TEST_F(FileSelectionTest, HintWindowShowsTheHintsOfTheScriptSelectedWhenItOpened)
+{
+    auto *hint = window->findChild<QPushButton *>(QStringLiteral("Command4"));
+    QTest::mouseClick(hint, Qt::LeftButton);
+    ASSERT_NE(window->hintWindow(), nullptr);
+    EXPECT_FALSE(window->hintWindow()->hintText().isEmpty()); // says that no script is selected
+    window->hintWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    writeFile(files.filePath(QStringLiteral("sort.pl")), kSortScript);
+    writeFile(files.filePath(QStringLiteral("other.pl")), "#HINT other\n");
+    pick(1, files.path(), QStringLiteral("sort.pl"));
+    QTest::mouseClick(hint, Qt::LeftButton);
+    ASSERT_NE(window->hintWindow(), nullptr);
+    EXPECT_EQ(window->hintWindow()->hintText(), QStringLiteral(" 並べ替えの順序を指定します\n\n"));
+    EXPECT_EQ(window->hintWindow()->windowTitle(), QStringLiteral("ヒント"));
+
+    // Another script while it is open: the window keeps its text until it is opened again.
+    pick(1, files.path(), QStringLiteral("other.pl"));
+    QTest::mouseClick(hint, Qt::LeftButton);
+    EXPECT_EQ(window->hintWindow()->hintText(), QStringLiteral(" 並べ替えの順序を指定します\n\n"));
+    window->hintWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::mouseClick(hint, Qt::LeftButton);
+    EXPECT_EQ(window->hintWindow()->hintText(), QStringLiteral(" other\n"));
+}
+
+TEST_F(FileSelectionTest, PickRunAndSeeTheResult)
+{
+    writeFile(files.filePath(QStringLiteral("up.awk")), "#FUNC upper case\n{ print toupper($0) }\n");
+    writeFile(files.filePath(QStringLiteral("in.txt")), "abc\ndef\n");
+    pick(1, files.path(), QStringLiteral("up.awk"));
+    pick(0, files.path(), QStringLiteral("in.txt"));
+    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    ASSERT_TRUE(olvenar_test::waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_EQ(window->findChild<TextView *>(QStringLiteral("Text1(1)"))->text(), QStringLiteral("ABC\nDEF\n"));
+}
+
+} // namespace
