@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/message_boxes.h"
 #include "support/test_folders.h"
 #include "ui/folder_pane.h"
 #include "ui/hint_window.h"
@@ -23,17 +24,6 @@
 #include "ui/text_view.h"
 
 namespace {
-
-QStringList takeMessages()
-{
-    QStringList texts;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
-            texts << box->text();
-            box->close();
-        }
-    return texts;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -54,7 +44,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        takeMessages();
+        olvenar_test::takeMessageBoxes();
     }
 
     // Clicks a file in a pane's list, as the user does.
@@ -108,7 +98,7 @@ TEST_F(FileSelectionTest, PickingAScriptFillsTheCommandTheFieldsAndTheCaptions)
     EXPECT_EQ(labelText("PARM(0)"), QStringLiteral("順序"));
     EXPECT_EQ(labelText("PARM(1)"), QStringLiteral("列"));
     EXPECT_EQ(labelText("PARM(2)"), QStringLiteral("なし"));
-    EXPECT_TRUE(takeMessages().isEmpty());
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 }
 
 TEST_F(FileSelectionTest, AScriptPathThatNeedsQuotesIsQuotedForTheShell)
@@ -131,7 +121,7 @@ TEST_F(FileSelectionTest, AScriptDeletedMeanwhileGivesAMessageAndKeepsTheEarlier
     const QRect rect = list->visualItemRect(list->findItems(QStringLiteral("gone.awk"), Qt::MatchExactly).value(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 
-    EXPECT_EQ(takeMessages().size(), 1);
+    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
     EXPECT_TRUE(list->isEnabled());
     const QString missing = QDir(files.path()).filePath(QStringLiteral("gone.awk"));
     EXPECT_EQ(window->scriptPath(), missing);
@@ -157,7 +147,7 @@ TEST_F(FileSelectionTest, PickingAnInputFileLoadsItAndLeavesTheScriptAlone)
     // A file that is not text is refused, and the input area keeps what it held.
     writeFile(files.filePath(QStringLiteral("image.bin")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0", 18));
     pick(0, files.path(), QStringLiteral("image.bin"));
-    EXPECT_EQ(takeMessages().size(), 1);
+    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
     EXPECT_TRUE(input->text().startsWith(QStringLiteral("日本語")));
 }
 

@@ -14,6 +14,7 @@
 
 #include <csignal>
 
+#include "support/message_boxes.h"
 #include "support/test_folders.h"
 #include "support/widget_colours.h"
 #include "ui/input_area.h"
@@ -32,25 +33,11 @@ QByteArray readBytes(const QString &path)
 }
 
 
-// Closes the failure message boxes that are open and returns their texts.
-QStringList takeFailureMessages()
-{
-    QStringList texts;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
-            texts << box->text();
-            box->close();
-        }
-    }
-    QApplication::processEvents();
-    return texts;
-}
-
 class RunCycleTest : public ::testing::Test
 {
 protected:
     void SetUp() override { makeWindow(); }
-    void TearDown() override { takeFailureMessages(); }
+    void TearDown() override { olvenar_test::takeMessageBoxes(); }
 
     void makeWindow(const QString &exchangeParent = QString())
     {
@@ -107,7 +94,7 @@ TEST_F(RunCycleTest, CommandOutputIsShownInTheResultArea)
     runToEnd("sort");
     EXPECT_EQ(result->text(), QStringLiteral("日本語\nbanana\napple\n"));
     EXPECT_TRUE(status->message().contains(QStringLiteral("終了コード 0")));
-    EXPECT_TRUE(takeFailureMessages().isEmpty());
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 }
 
 TEST_F(RunCycleTest, BlankCommandDoesNothing)
@@ -219,7 +206,7 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
             << c.command << " → " << status->message().toStdString();
         EXPECT_TRUE(run->isEnabled());
     }
-    EXPECT_TRUE(takeFailureMessages().isEmpty()); // a non-zero status is not a modal error
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty()); // a non-zero status is not a modal error
     runToEnd("{ echo out; echo 'line one' >&2; echo 'line two' >&2; }");
     EXPECT_EQ(result->text(), QStringLiteral("out\n"));
     EXPECT_EQ(status->errorOutput(), QStringLiteral("line one\nline two\n"));
@@ -232,7 +219,7 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
     runToEnd("cat");
     // The result never appears: a comment swallows the redirection to the result file.
     runToEnd("true #");
-    QStringList messages = takeFailureMessages();
+    QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp2.txt")));
     EXPECT_EQ(result->text(), QStringLiteral("precious\n")); // not the previous run's file
@@ -242,7 +229,7 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
     ASSERT_TRUE(QFile::remove(window->exchangeFolder().inputPath()));
     ASSERT_TRUE(QDir().mkdir(window->exchangeFolder().inputPath()));
     runToEnd("cat");
-    messages = takeFailureMessages();
+    messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp1.txt")));
     EXPECT_EQ(input->text(), QStringLiteral("precious\n"));
@@ -255,7 +242,7 @@ TEST_F(RunCycleTest, PrivateFolderThatCannotBeMadeIsReported)
     input->setText(QStringLiteral("kept\n"));
     startRun("cat");
     QTest::qWait(50);
-    EXPECT_EQ(takeFailureMessages().size(), 1);
+    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
     EXPECT_TRUE(run->isEnabled());
     EXPECT_FALSE(window->isRunning());
     EXPECT_EQ(input->text(), QStringLiteral("kept\n"));
@@ -342,7 +329,7 @@ TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)
     runToEnd("seq -w 1 1000000"); // megabytes of output
     EXPECT_EQ(result->text().size(), 8000000);
     EXPECT_TRUE(result->text().endsWith(QStringLiteral("0999999\n1000000\n")));
-    EXPECT_TRUE(takeFailureMessages().isEmpty());
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "logic/regstry.h"
 #include "logic/remembered_folders.h"
 #include "platform/registry_sqlite.h"
+#include "support/message_boxes.h"
 #include "support/test_folders.h"
 #include "ui/folder_pane.h"
 #include "ui/main_window.h"
@@ -25,17 +26,6 @@
 using olvenar_test::waitUntil;
 
 namespace {
-
-QStringList openMessages()
-{
-    QStringList texts;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
-            texts << box->text();
-            box->close();
-        }
-    return texts;
-}
 
 class StartUpTest : public ::testing::Test
 {
@@ -48,7 +38,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        openMessages();
+        olvenar_test::takeMessageBoxes();
         QDir::setCurrent(startFolder);
     }
 
@@ -96,7 +86,7 @@ TEST_F(StartUpTest, FirstStartCreatesBothKeysAndStaysOnTheCurrentFolder)
     // The window's bottom-right corner lies on the screen's.
     const QRect screen = window->screen()->geometry();
     EXPECT_EQ(window->frameGeometry().bottomRight(), screen.bottomRight());
-    EXPECT_TRUE(openMessages().isEmpty());
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 }
 
 TEST_F(StartUpTest, FolderChangesAreRememberedAtOnceAndRestoredAtTheNextStart)
@@ -124,7 +114,7 @@ TEST_F(StartUpTest, ARememberedFolderThatIsGoneNeverStopsTheStart)
     }
     start();
     EXPECT_TRUE(QFileInfo(window->pane(0)->folder()).isDir());
-    EXPECT_TRUE(openMessages().isEmpty()); // start-up shows no message
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty()); // start-up shows no message
 }
 
 TEST_F(StartUpTest, ScriptPaneListsScriptsWhateverTheirLetterCase)
@@ -172,7 +162,7 @@ TEST_F(StartUpTest, EditWithNoFileSelectedSaysSo)
 {
     start();
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command2(1)")), Qt::LeftButton);
-    EXPECT_EQ(openMessages().size(), 1);
+    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
 }
 
 } // namespace
