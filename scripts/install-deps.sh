@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
   vim-nox
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Olvenar with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test. The window tests run offscreen, with their settings and folders in a
-# temporary place; a sanitizer report fails the test that caused it.
+# runs every test, then fuzzes each reader of outside input for a bounded time. The window
+# tests run offscreen, with their settings and folders in a temporary place; a sanitizer report
+# fails the test that caused it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,3 +16,5 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-logic --output-on-failure
 ctest --test-dir build-test --output-on-failure -j2
+# About a minute of fuzzing, with the same sanitizers (scripts/fuzz-check.sh).
+scripts/fuzz-check.sh
