@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk
   vim-nox
+  # The Windows build and its tests: the MinGW-w64 cross compiler, GoogleTest's sources
+  # (libgtest-dev), Wine, and the locale sources from which the tests' locales are made.
+  mingw-w64 wine64 locales
 )
 
 missing=()
