@@ -39,7 +39,6 @@ export WINEPREFIX="$PWD/$build/wineprefix"
 export WINEDEBUG=-all
 # No offer to install Mono or Gecko, which would wait for an answer.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=en_US.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo true)
@@ -47,12 +46,12 @@ wineserver=$(dirname "$wine")/wineserver
 trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 
 # The first start makes the prefix, which takes some seconds.
-if ! timeout 300 "$wine" wineboot --init >"$build/wineboot.log" 2>&1; then
+if ! LC_ALL=en_US.UTF-8 timeout 300 "$wine" wineboot --init >"$build/wineboot.log" 2>&1; then
   cat "$build/wineboot.log" >&2
   fail "Wine could not start ($wine wineboot --init failed); the Windows tests did not run."
 fi
 status=0
-timeout 60 "$wine" cmd /c exit 7 >/dev/null 2>&1 || status=$?
+LC_ALL=en_US.UTF-8 timeout 60 "$wine" cmd /c exit 7 >/dev/null 2>&1 || status=$?
 [ "$status" = 7 ] || fail "Wine started, but cmd.exe under it does not run (status $status)."
 
 ctest --test-dir "$build" --output-on-failure -j2
