@@ -1,7 +1,6 @@
 #include "platform/command_runner.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTimer>
 
 #include "platform/exchange_text.h"
@@ -32,17 +31,15 @@ CommandRunner::CommandRunner(QObject *parent) : QObject(parent)
     m_forceTimer->setInterval(kGraceMs);
     connect(m_forceTimer, &QTimer::timeout, this, [this] {
         if (isRunning())
-            endProcessTree(*m_process, true);
+            m_run->endTree(true);
     });
 }
 
 CommandRunner::~CommandRunner()
 {
-    if (isRunning()) {
-        m_process->disconnect(this);
-        endProcessTree(*m_process, true);
-        m_process->waitForFinished(5000);
-    }
+    // The run ends the command and what it started as it goes.
+    if (m_run)
+        m_run->disconnect(this);
 }
 
 void CommandRunner::start(const std::string &composedLine, const QString &inputPath,
@@ -51,19 +48,15 @@ void CommandRunner::start(const std::string &composedLine, const QString &inputP
     Q_ASSERT(!isRunning());
     m_stopRequested = false;
     m_errorOutputPath = errorOutputPath;
-    m_process = new QProcess(this);
-    prepareInterpreter(*m_process, composedLine, inputPath, outputPath);
-    m_process->setStandardErrorFile(errorOutputPath);
-    connect(m_process, &QProcess::finished, this,
-            [this](int code, QProcess::ExitStatus status) { onProcessFinished(code, status); });
-    connect(m_process, &QProcess::errorOccurred, this,
-            [this](QProcess::ProcessError error) { onProcessError(error); });
-    m_process->start();
+    m_run = new InterpreterRun(this);
+    connect(m_run, &InterpreterRun::ended, this, &CommandRunner::onEnded);
+    connect(m_run, &InterpreterRun::failedToStart, this, &CommandRunner::onFailedToStart);
+    m_run->start(composedLine, inputPath, outputPath, errorOutputPath);
 }
 
 bool CommandRunner::isRunning() const
 {
-    return m_process && m_process->state() != QProcess::NotRunning;
+    return m_run && m_run->isRunning();
 }
 
 void CommandRunner::stop()
@@ -71,25 +64,23 @@ void CommandRunner::stop()
     if (!isRunning() || m_stopRequested)
         return;
     m_stopRequested = true;
-    endProcessTree(*m_process, false);
+    m_run->endTree(false);
     m_forceTimer->start();
 }
 
 bool CommandRunner::waitForFinished(int msecs)
 {
-    if (!m_process)
-        return true;
-    return m_process->state() == QProcess::NotRunning || m_process->waitForFinished(msecs);
+    return !m_run || m_run->waitForFinished(msecs);
 }
 
-void CommandRunner::onProcessFinished(int exitCode, int exitStatus)
+void CommandRunner::onEnded(int exitCode, int signal)
 {
     RunOutcome outcome;
     if (m_stopRequested) {
         outcome.end = RunOutcome::End::Stopped;
-    } else if (exitStatus == QProcess::CrashExit) {
+    } else if (signal != 0) {
         outcome.end = RunOutcome::End::Signalled;
-        outcome.signal = exitCode; // on POSIX the number of the signal that ended it
+        outcome.signal = signal;
     } else {
         outcome.end = RunOutcome::End::Exited;
         outcome.exitCode = exitCode;
@@ -98,25 +89,22 @@ void CommandRunner::onProcessFinished(int exitCode, int exitStatus)
     report(std::move(outcome));
 }
 
-void CommandRunner::onProcessError(int error)
+void CommandRunner::onFailedToStart(const QString &message)
 {
-    // A crash comes with `finished` as well; only a failed start ends the run here.
-    if (error != QProcess::FailedToStart)
-        return;
     RunOutcome outcome;
     outcome.end = RunOutcome::End::FailedToStart;
-    outcome.startError = m_process->errorString();
+    outcome.startError = message;
     report(std::move(outcome));
 }
 
 void CommandRunner::report(RunOutcome outcome)
 {
     m_forceTimer->stop();
-    // The process object may not be destroyed inside its own signal.
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->deleteLater();
-        m_process = nullptr;
+    // The run may not be destroyed inside its own signal.
+    if (m_run) {
+        m_run->disconnect(this);
+        m_run->deleteLater();
+        m_run = nullptr;
     }
     emit finished(outcome);
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-class QProcess;
+class InterpreterRun;
 class QTimer;
 
 // How a run's command ended.
@@ -54,11 +54,11 @@ signals:
     void finished(const RunOutcome &outcome);
 
 private:
-    void onProcessFinished(int exitCode, int exitStatus);
-    void onProcessError(int error);
+    void onEnded(int exitCode, int signal);
+    void onFailedToStart(const QString &message);
     void report(RunOutcome outcome);
 
-    QProcess *m_process = nullptr; // a child of this object, replaced for every run
+    InterpreterRun *m_run = nullptr; // a child of this object, replaced for every run
     QTimer *m_forceTimer = nullptr;
     QString m_errorOutputPath;
     bool m_stopRequested = false;

@@ -1,24 +1,18 @@
 #include "platform/exchange_text.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QIODevice>
+
+#include "platform/ansi_exchange_text_win32.h"
 
 QByteArray encodeExchangeText(const QString &text)
 {
-    QString withCrLf = text;
-    withCrLf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    withCrLf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QStringEncoder toAnsi(QStringConverter::System);
-    return toAnsi.encode(withCrLf);
+    return QByteArray::fromStdString(encodeAnsiExchangeText(text.toStdWString()));
 }
 
 QString decodeExchangeText(QByteArrayView bytes)
 {
-    QStringDecoder fromAnsi(QStringConverter::System);
-    QString text = fromAnsi.decode(bytes);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    return QString::fromStdWString(
+        decodeAnsiExchangeText(std::string_view(bytes.data(), std::size_t(bytes.size()))));
 }
 
 bool readExchangeText(QIODevice &device, QString &text, QString &error, qint64)

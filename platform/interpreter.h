@@ -1,20 +1,51 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <memory>
 #include <string>
 
-class QProcess;
+// One composed command line, run by the platform's own command interpreter with no window of
+// its own: standard input read from the input exchange file, standard output written to the
+// output exchange file, standard error to a file of its own, starting in the process's
+// current directory. On POSIX the interpreter is /bin/sh, leading a process group of its own;
+// on Windows it is the interpreter that %ComSpec% names, in a job object. Either way stopping
+// the command reaches everything it started. Its end comes through the event loop, as one
+// signal. One run per object.
+class InterpreterRun : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InterpreterRun(QObject *parent = nullptr);
+    ~InterpreterRun() override; // ends the command and what it started if they still run
 
-// Prepares `process` to run a composed command line with the platform's own command
-// interpreter, its standard input read from `inputPath` and its standard output written to
-// `outputPath`, with no window of its own. The command starts in the process's current
-// directory. On POSIX the interpreter is /bin/sh and the command gets a process group of its
-// own, so that stopping it reaches everything it started.
-void prepareInterpreter(QProcess &process, const std::string &composedLine,
-                        const QString &inputPath, const QString &outputPath);
+    // Starts the line; `ended` or `failedToStart` follows.
+    void start(const std::string &composedLine, const QString &inputPath,
+               const QString &outputPath, const QString &errorOutputPath);
+    bool isRunning() const;
 
-// Asks the command and everything it started to end; with `force`, ends them outright.
-void endProcessTree(QProcess &process, bool force);
+    // Asks the command and everything it started to end; with `force`, ends them outright.
+    // Windows has no polite request for a program without a window: there both end outright.
+    void endTree(bool force);
+
+    // Blocks until the command has ended; true when it has, and `ended` has then been sent.
+    bool waitForFinished(int msecs);
+
+signals:
+    // `signal` is the number of the signal that ended the interpreter (POSIX), or 0 when it
+    // ended by itself with the status `exitCode`.
+    void ended(int exitCode, int signal);
+    void failedToStart(const QString &message);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // The system's name for a signal that ended a process ("Killed"); empty where there is none.
 QString signalName(int signal);
+
+// The signal that a command's exit status stands for: the POSIX shell reports a command that a
+// signal ended as 128 plus the signal's number. 0 for a status that stands for none, and on
+// Windows, where a status is only a status.
+int signalOfExitStatus(int exitCode);

@@ -11,6 +11,9 @@ packages=(
   xvfb xauth fonts-noto-cjk
   vim-nox
   clang libclang-rt-14-dev
+  # The Windows build and its tests: the MinGW-w64 cross compiler, GoogleTest's sources
+  # (libgtest-dev), Wine, and the locale sources from which the tests' locales are made.
+  mingw-w64 wine64 locales
 )
 
 missing=()

@@ -15,7 +15,7 @@
 
 #include "logic/command_line.h"
 #include "logic/regstry.h"
-#include "platform/registry_sqlite.h"
+#include "platform/settings_store.h"
 #include "ui/folder_pane.h"
 #include "ui/hint_window.h"
 #include "ui/input_area.h"
@@ -43,8 +43,7 @@ public:
 MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPath,
                        QWidget *parent)
     : QMainWindow(parent)
-    , m_store(std::make_unique<RegistrySqlite>(settingsPath.isEmpty() ? RegistrySqlite::defaultPath()
-                                                                      : settingsPath))
+    , m_store(openSettingsStore(settingsPath))
     , m_registry(std::make_unique<olvenar::Regstry>(*m_store))
     , m_exchange(exchangeParent)
 {

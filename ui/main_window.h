@@ -17,8 +17,8 @@
 class FolderPane;
 
 class InputArea;
-class RegistrySqlite;
 namespace olvenar {
+class RegistryApi;
 class Regstry;
 }
 class QLineEdit;
@@ -105,7 +105,7 @@ private:
     StatusLine *m_status = nullptr;
     QShortcut *m_stopShortcut = nullptr;
 
-    std::unique_ptr<RegistrySqlite> m_store;
+    std::unique_ptr<olvenar::RegistryApi> m_store;
     std::unique_ptr<olvenar::Regstry> m_registry;
     std::array<FolderPane *, 2> m_panes{};
     FileChooser m_chooseFile;

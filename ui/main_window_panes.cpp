@@ -13,6 +13,7 @@
 #include "logic/remembered_folders.h"
 #include "platform/editor_launcher.h"
 #include "platform/script_files.h"
+#include "platform/settings_store.h"
 #include "ui/folder_pane.h"
 #include "ui/main_window.h"
 
@@ -40,7 +41,7 @@ void MainWindow::createPanes()
         m_panes[i] = pane;
         // The saving rule: every change of a pane's folder is remembered at once.
         connect(pane, &FolderPane::folderChanged, this, [this](int index, const QString &folder) {
-            olvenar::StoreRememberedFolder(*m_registry, index, QDir::toNativeSeparators(folder).toStdString());
+            olvenar::StoreRememberedFolder(*m_registry, index, toSettingsText(QDir::toNativeSeparators(folder)));
         });
         connect(pane, &FolderPane::failed, this,
                 [this](int, const QString &message) { showMessage(message); });
@@ -69,7 +70,7 @@ void MainWindow::startUp()
     // and the panes' results are values that start-up does not show.
     olvenar::CreateRememberedFolderKeys(*m_registry);
     for (int i = 0; i < 2; ++i) {
-        const QString remembered = QString::fromStdString(olvenar::ReadRememberedFolder(*m_registry, i));
+        const QString remembered = fromSettingsText(olvenar::ReadRememberedFolder(*m_registry, i));
         if (!remembered.isEmpty()) {
             m_panes[i]->setDrive(remembered);
             m_panes[i]->setFolder(remembered);

@@ -27,11 +27,8 @@ QString describeOutcome(const RunOutcome &outcome)
     switch (outcome.end) {
     case RunOutcome::End::Exited:
         text = QStringLiteral("終了コード %1").arg(outcome.exitCode);
-        // The shell reports a command that a signal ended as 128 plus the signal's number.
-        if (outcome.exitCode > 128 && outcome.exitCode < 128 + 65)
-            text += QStringLiteral(" (シグナル %1: %2)")
-                        .arg(outcome.exitCode - 128)
-                        .arg(signalName(outcome.exitCode - 128));
+        if (const int signal = signalOfExitStatus(outcome.exitCode))
+            text += QStringLiteral(" (シグナル %1: %2)").arg(signal).arg(signalName(signal));
         break;
     case RunOutcome::End::Signalled:
         text = QStringLiteral("シグナル %1 (%2) で終了しました").arg(outcome.signal).arg(signalName(outcome.signal));

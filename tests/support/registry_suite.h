@@ -26,11 +26,19 @@ using namespace olvenar;
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-// Makes a new, empty store each time it is called.
+// Makes a new, empty store each time it is called. `narrow` gives a text (UTF-8, as the cases
+// write it) in the store's narrow form: unchanged where that is UTF-8, the ANSI code page on
+// Windows; the cases pass and expect every text in that form.
 struct RegistryMaker
 {
     std::string name;
     std::function<std::unique_ptr<RegistryApi>()> make;
+    std::function<std::string(std::string_view)> narrow = [](std::string_view utf8) {
+        return std::string(utf8);
+    };
+    // Whether a text stored without its NUL reads back with one. The Windows registry keeps
+    // text as UTF-16, and its ANSI functions end the text that they convert with a NUL.
+    bool textReadsBackWithItsNul = false;
 };
 
 inline void PrintTo(const RegistryMaker &maker, std::ostream *out)
@@ -202,6 +210,25 @@ inline void PrintTo(Outcome outcome, std::ostream *out)
                                            : "status -1");
 }
 
+// A case's text in the store's narrow form, as the store reads it back; integers and raw bytes
+// stay as they are.
+inline SettingValue narrowed(const RegistryMaker &maker, const SettingValue &value)
+{
+    const auto *text = std::get_if<std::string>(&value);
+    return text ? SettingValue(maker.narrow(*text)) : value;
+}
+
+inline std::optional<Stored> narrowed(const RegistryMaker &maker,
+                                      const std::optional<Stored> &stored)
+{
+    if (!stored || stored->type != kRegSz)
+        return stored;
+    std::string bytes = maker.narrow(std::string(stored->bytes.begin(), stored->bytes.end()));
+    if (maker.textReadsBackWithItsNul && !bytes.empty() && bytes.back() != '\0')
+        bytes += '\0';
+    return storedForm(kRegSz, bytes);
+}
+
 class RegistryConformance : public ::testing::TestWithParam<RegistryMaker>
 {
 };
@@ -273,30 +300,33 @@ TEST_P(RegistryConformance, ValuesAreStoredAndFetchedInTheirStoredForm)
     };
     // clang-format on
 
+    const RegistryMaker &maker = GetParam();
+
     for (const ValueCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<RegistryApi> store = GetParam().make();
+        const std::unique_ptr<RegistryApi> store = maker.make();
         ASSERT_TRUE(store);
         StoreProbe probe(*store);
         const Regstry regstry(*store);
         ASSERT_TRUE(probe.createKey(kKey));
         if (c.before) {
-            ASSERT_TRUE(probe.put(kKey, kName, *c.before));
+            ASSERT_TRUE(probe.put(kKey, kName, *narrowed(maker, c.before)));
         }
 
         RegHandle handle = 0;
         ASSERT_EQ(store->openKey(kHkeyCurrentUser, kKey, 0, kRegAccessMask, handle), kRegSuccess);
         if (c.put) {
-            EXPECT_EQ(outcomeOf(regstry.PutValue(handle, kName, c.put->first, c.put->second)),
+            EXPECT_EQ(outcomeOf(regstry.PutValue(handle, kName, c.put->first,
+                                                 narrowed(maker, c.put->second))),
                       c.putOutcome);
         }
         SettingValue value = untouched;
         EXPECT_EQ(outcomeOf(regstry.FetchValue(handle, kName, value)), c.fetchOutcome);
-        EXPECT_EQ(value, c.fetched.value_or(untouched));
+        EXPECT_EQ(value, narrowed(maker, c.fetched.value_or(untouched)));
         store->closeKey(handle);
 
-        EXPECT_EQ(probe.get(kKey, kName), c.stored);
-        EXPECT_EQ(regstry.ReadRegValue(kKey, kName), c.fetched.value_or(nothing));
+        EXPECT_EQ(probe.get(kKey, kName), narrowed(maker, c.stored));
+        EXPECT_EQ(regstry.ReadRegValue(kKey, kName), narrowed(maker, c.fetched.value_or(nothing)));
     }
 }
 
@@ -351,9 +381,10 @@ TEST_P(RegistryConformance, KeyLevelProceduresOpenUseAndCloseTheirKey)
     };
     // clang-format on
 
+    const RegistryMaker &maker = GetParam();
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<RegistryApi> store = GetParam().make();
+        const std::unique_ptr<RegistryApi> store = maker.make();
         ASSERT_TRUE(store);
         StoreProbe probe(*store);
         for (const std::string &key : c.keysBefore) {
@@ -369,7 +400,7 @@ TEST_P(RegistryConformance, KeyLevelProceduresOpenUseAndCloseTheirKey)
             regstry.CreateRegKey(c.path, kHkeyCurrentUser);
             break;
         case Procedure::Write:
-            regstry.WriteRegValue(c.path, c.valueName, folder, kRegSz);
+            regstry.WriteRegValue(c.path, c.valueName, maker.narrow(folder), kRegSz);
             break;
         case Procedure::Read:
             read = regstry.ReadRegValue(c.path, c.valueName);
@@ -384,7 +415,7 @@ TEST_P(RegistryConformance, KeyLevelProceduresOpenUseAndCloseTheirKey)
         for (const std::string &key : c.keysAbsent) {
             EXPECT_FALSE(probe.keyExists(key)) << key;
         }
-        EXPECT_EQ(probe.get(c.checkKey, kName), c.valueAfter);
+        EXPECT_EQ(probe.get(c.checkKey, kName), narrowed(maker, c.valueAfter));
     }
 }
 
