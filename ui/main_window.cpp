@@ -184,6 +184,7 @@ void MainWindow::onSaved()
 
 void MainWindow::onCommandFinished(const RunOutcome &outcome)
 {
+    m_outcome = outcome;
     m_status->showOutcome(outcome);
     if (outcome.end == RunOutcome::End::FailedToStart) {
         reportFailure(QStringLiteral("コマンドを開始できませんでした。"), outcome.startError,
@@ -199,9 +200,9 @@ void MainWindow::onCommandFinished(const RunOutcome &outcome)
     m_phase = Phase::Loading;
     m_stopShortcut->setEnabled(false);
     const QString path = m_exchange.outputPath();
-    m_loading.setFuture(QtConcurrent::run([path] {
+    m_loading.setFuture(QtConcurrent::run([path, largest = m_largestResult] {
         LoadedResult loaded;
-        loaded.read = readExchangeFile(path);
+        loaded.read = readExchangeFile(path, largest);
         if (loaded.read.ok)
             loaded.index = buildRowIndex(loaded.read.text);
         return loaded;
@@ -214,8 +215,9 @@ void MainWindow::onLoaded()
     if (loaded.read.ok) {
         m_result->setText(loaded.read.text, std::move(loaded.index));
     } else {
+        // What the command said about its end often tells why its output is missing.
         reportFailure(QStringLiteral("結果を読み込めませんでした。"), loaded.read.error,
-                      m_exchange.outputPath());
+                      m_exchange.outputPath(), describeOutcome(m_outcome));
         m_status->showMessage(QStringLiteral("結果を読み込めませんでした: ") + loaded.read.error);
     }
     endCycle();
@@ -247,11 +249,14 @@ void MainWindow::onClearClicked()
     m_result->clear();
 }
 
-void MainWindow::reportFailure(const QString &what, const QString &error, const QString &path)
+void MainWindow::reportFailure(const QString &what, const QString &error, const QString &path,
+                               const QString &detail)
 {
     QString text = what + QStringLiteral("\n\n") + error;
     if (!path.isEmpty())
         text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
     showMessage(text);
 }
 

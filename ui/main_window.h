@@ -59,6 +59,10 @@ public:
     using FileChooser = std::function<QString(QWidget *parent, const QString &previous)>;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
+    // The most bytes of a command's output that a run loads (kLargestLoadableResult unless
+    // set); more is refused with a message. Tests set a small one.
+    void setLargestLoadableResult(qint64 bytes) { m_largestResult = bytes; }
+
 signals:
     // A run cycle has ended, whatever its outcome; the window is idle again.
     void runCycleEnded();
@@ -78,7 +82,8 @@ private:
     void onCommandFinished(const RunOutcome &outcome);
     void onLoaded();
     void endCycle();
-    void reportFailure(const QString &what, const QString &error, const QString &path);
+    void reportFailure(const QString &what, const QString &error, const QString &path,
+                       const QString &detail = QString());
     void showMessage(const QString &text);
 
     // The panes, the remembered folders and start-up (main_window_panes.cpp).
@@ -120,4 +125,6 @@ private:
     QFutureWatcher<LoadedResult> m_loading;
     Phase m_phase = Phase::Idle;
     bool m_stopBeforeLaunch = false;
+    qint64 m_largestResult = kLargestLoadableResult;
+    RunOutcome m_outcome; // how the command of the current cycle ended
 };
