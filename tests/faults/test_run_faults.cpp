@@ -283,7 +283,10 @@ TEST_F(RunFaultTest, OutputLargerThanTheToolHoldsIsRefused)
     };
     const Case cases[] = {
         {"just over the limit", "head -c 4194305 /dev/zero"},
-        {"a child that goes on writing after the command", "{ yes x | head -c 50000000 & sleep 0.3; }"},
+        // The output file becomes a pipe that a child fills after the command has ended:
+        // its size says nothing, and only the reading can stop at the limit.
+        {"a child that goes on writing after the command",
+         "{ f=$(readlink /proc/$$/fd/1); rm \"$f\"; mkfifo \"$f\"; yes x | head -c 50000000 > \"$f\" & }"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
