@@ -16,6 +16,7 @@
 #include "logic/command_line.h"
 #include "logic/regstry.h"
 #include "platform/registry_sqlite.h"
+#include "ui/folder_memory.h"
 #include "ui/folder_pane.h"
 #include "ui/hint_window.h"
 #include "ui/input_area.h"
@@ -38,14 +39,20 @@ public:
     QSize minimumSizeHint() const override { return {0, 0}; }
 };
 
+// How long a call on the settings store may hold up the window while another program keeps
+// the store locked. Two running copies hold it for milliseconds; a folder that could not be
+// stored meanwhile is tried again later (FolderMemory), so a short wait loses nothing.
+constexpr int kStoreWaitMs = 200;
+
 } // namespace
 
 MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPath,
                        QWidget *parent)
     : QMainWindow(parent)
-    , m_store(std::make_unique<RegistrySqlite>(settingsPath.isEmpty() ? RegistrySqlite::defaultPath()
-                                                                      : settingsPath))
+    , m_store(std::make_unique<RegistrySqlite>(
+          settingsPath.isEmpty() ? RegistrySqlite::defaultPath() : settingsPath, kStoreWaitMs))
     , m_registry(std::make_unique<olvenar::Regstry>(*m_store))
+    , m_settingsPath(settingsPath.isEmpty() ? RegistrySqlite::defaultPath() : settingsPath)
     , m_exchange(exchangeParent)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -126,6 +133,9 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A last chance for folders that the settings store did not take before.
+    if (!m_folderMemory->allStored())
+        m_folderMemory->storeUnstored();
     if (m_phase == Phase::Running)
         stopRun();
     QMainWindow::closeEvent(event);

@@ -14,6 +14,7 @@
 #include "ui/hint_window.h"
 #include "ui/text_view.h"
 
+class FolderMemory;
 class FolderPane;
 
 class InputArea;
@@ -21,6 +22,7 @@ class RegistrySqlite;
 namespace olvenar {
 class Regstry;
 }
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShortcut;
@@ -92,6 +94,7 @@ private:
     void placeAtBottomRight();
     void onOpenTriggered();
     void onEditClicked(int pane);
+    void showSettingsState();
 
     // Selecting files and the hint window (main_window_selection.cpp).
     void onFileClicked(int pane);
@@ -112,6 +115,9 @@ private:
 
     std::unique_ptr<RegistrySqlite> m_store;
     std::unique_ptr<olvenar::Regstry> m_registry;
+    QString m_settingsPath;
+    FolderMemory *m_folderMemory = nullptr;
+    QLabel *m_settingsState = nullptr; // says when the settings store could not be used
     std::array<FolderPane *, 2> m_panes{};
     FileChooser m_chooseFile;
     QString m_openFileName; // the file confirmed last in the Open dialog
