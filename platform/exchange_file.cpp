@@ -76,16 +76,18 @@ ExchangeRead readExchangeFile(const QString &path, qint64 largest)
         result.error = file.errorString();
         return result;
     }
-    const auto tooLarge = [&] {
+    // `seen` is the size so far of an output that is still growing or comes through a pipe.
+    const auto tooLarge = [&](qint64 seen) {
         result.ok = false;
         result.text.clear();
         result.error = QCoreApplication::translate(
                            "ExchangeFile", "結果が大きすぎて表示できません (%1 バイト、上限 %2 バイト)")
-                           .arg(QLocale::c().toString(file.size()), QLocale::c().toString(largest));
+                           .arg(QLocale::c().toString(qMax(file.size(), seen)),
+                                QLocale::c().toString(largest));
         return result;
     };
     if (file.size() > largest)
-        return tooLarge();
+        return tooLarge(0);
     // A child that outlives the command may still be writing: the read stops one byte past
     // the limit, so the text held never grows beyond it.
     BoundedReader bounded(file, largest + 1);
@@ -97,6 +99,6 @@ ExchangeRead readExchangeFile(const QString &path, qint64 largest)
     if (!result.ok)
         result.text.clear();
     else if (bounded.delivered() > largest)
-        return tooLarge();
+        return tooLarge(bounded.delivered());
     return result;
 }

@@ -93,6 +93,8 @@ void MainWindow::showSettingsState()
     // Start-up itself shows no message; this line only says what could not be kept.
     QStringList said;
     QString details = QStringLiteral("設定ファイル: ") + QDir::toNativeSeparators(m_settingsPath);
+    if (!m_store->isOpen())
+        said << QStringLiteral("設定ファイルを開けません。記憶したフォルダーは使えません。");
     if (!m_store->movedAsidePath().isEmpty()) {
         said << QStringLiteral("設定ファイルが壊れていたため、新しく作りました。");
         details += QStringLiteral("\n壊れていたファイル: ") + QDir::toNativeSeparators(m_store->movedAsidePath());

@@ -100,9 +100,13 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
         ASSERT_TRUE(QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::ExeOwner));
         {
             olvenar_test::RunWindow w(QString(), settings);
-            EXPECT_EQ(settingsState(w), QString()); // nothing lost yet: nothing to say
+            // The store cannot be opened where its log cannot be made: start-up says so, and
+            // the panes start on the current folder.
+            EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("設定ファイルを開けません")))
+                << settingsState(w).toStdString();
+            EXPECT_EQ(QDir(w.window->pane(0)->folder()), QDir::current());
             ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok);
-            EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("フォルダーを記憶できません")))
+            EXPECT_TRUE(settingsState(w).contains(QStringLiteral("フォルダーを記憶できません")))
                 << settingsState(w).toStdString();
             expectRunsAndShowsNoMessage(w);
         }
@@ -160,7 +164,7 @@ TEST_F(StoreFaultTest, StoreLockedByAnotherProgramForALongTime)
     std::cout << "with the store locked: start-up took " << startMs << " ms, a folder change "
               << changeMs << " ms\n";
     EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("フォルダーを記憶できません"))) << settingsState(w).toStdString();
-    EXPECT_TRUE(settingsState(w).isEmpty() || w.window->findChild<QLabel *>(QStringLiteral("SettingsState"))->toolTip().contains(QDir::toNativeSeparators(elsewhere.path())));
+    EXPECT_TRUE(w.window->findChild<QLabel *>(QStringLiteral("SettingsState"))->toolTip().contains(QDir::toNativeSeparators(elsewhere.path())));
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(inputs.path()));
     expectRunsAndShowsNoMessage(w);
 
