@@ -225,9 +225,12 @@ void MainWindow::onLoaded()
     if (loaded.read.ok) {
         m_result->setText(loaded.read.text, std::move(loaded.index));
     } else {
-        // What the command said about its end often tells why its output is missing.
+        // What the command said about an end that was not clean often tells why its output
+        // is missing.
+        const bool clean = m_outcome.end == RunOutcome::End::Exited && m_outcome.exitCode == 0
+                           && m_outcome.errorOutput.trimmed().isEmpty();
         reportFailure(QStringLiteral("結果を読み込めませんでした。"), loaded.read.error,
-                      m_exchange.outputPath(), describeOutcome(m_outcome));
+                      m_exchange.outputPath(), clean ? QString() : describeOutcome(m_outcome));
         m_status->showMessage(QStringLiteral("結果を読み込めませんでした: ") + loaded.read.error);
     }
     endCycle();
