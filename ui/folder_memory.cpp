@@ -1,5 +1,7 @@
 #include "ui/folder_memory.h"
 
+#include <utility>
+
 #include "logic/regstry.h"
 #include "logic/remembered_folders.h"
 
@@ -15,6 +17,10 @@ void FolderMemory::remember(int pane, const QString &folder)
 {
     if (pane < 0 || pane >= int(m_unstored.size()))
         return;
+    if (m_holding) {
+        m_held[pane] = folder;
+        return;
+    }
     const QString waiting = store(pane, folder) ? QString() : folder;
     if (waiting == m_unstored[pane])
         return;
@@ -42,5 +48,19 @@ void FolderMemory::storeUnstored()
     for (int pane = 0; pane < int(m_unstored.size()); ++pane) {
         if (!m_unstored[pane].isEmpty())
             remember(pane, QString(m_unstored[pane]));
+    }
+}
+
+void FolderMemory::hold()
+{
+    m_holding = true;
+}
+
+void FolderMemory::release()
+{
+    m_holding = false;
+    for (int pane = 0; pane < int(m_held.size()); ++pane) {
+        if (!m_held[pane].isEmpty())
+            remember(pane, std::exchange(m_held[pane], QString()));
     }
 }

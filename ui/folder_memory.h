@@ -29,6 +29,13 @@ public:
     // Tries the folders that wait once more, now.
     void storeUnstored();
 
+    // Between hold() and release() folder changes are only noted, and release() stores the
+    // last one of each pane: a move that passes through another folder on its way (a restore
+    // that selects the drive first) then never leaves that folder in the store, even when the
+    // program is killed halfway.
+    void hold();
+    void release();
+
 signals:
     // unstored() changed.
     void unstoredChanged();
@@ -38,5 +45,7 @@ private:
 
     const olvenar::Regstry &m_registry;
     std::array<QString, 2> m_unstored;
+    std::array<QString, 2> m_held;
+    bool m_holding = false;
     QTimer m_retry;
 };

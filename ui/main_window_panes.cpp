@@ -80,8 +80,11 @@ void MainWindow::startUp()
     for (int i = 0; i < 2; ++i) {
         const QString remembered = QString::fromStdString(olvenar::ReadRememberedFolder(*m_registry, i));
         if (!remembered.isEmpty()) {
+            // Only where the pane ends up is stored, not the drive's folder it passes first.
+            m_folderMemory->hold();
             m_panes[i]->setDrive(remembered);
             m_panes[i]->setFolder(remembered);
+            m_folderMemory->release();
         }
         m_panes[i]->refresh();
     }
