@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/text_limit.h"
+
 // Saving the input text to the exchange file and loading the result back. Both are plain
 // functions so that a run can do them on a worker thread: a text of hundreds of megabytes
 // must not freeze the window.
@@ -23,6 +25,6 @@ struct ExchangeRead
 
 // The most a result may hold: past this the tool refuses to load it rather than run out of
 // memory.
-inline constexpr qint64 kLargestLoadableResult = qint64(1) << 30;
+inline constexpr qint64 kLargestLoadableResult = kLargestLoadableText;
 
 ExchangeRead readExchangeFile(const QString &path, qint64 largest = kLargestLoadableResult);

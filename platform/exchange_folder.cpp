@@ -12,8 +12,13 @@ ExchangeFolder::~ExchangeFolder() = default;
 
 bool ExchangeFolder::ensure(QString *error)
 {
-    if (m_dir && m_dir->isValid() && QFileInfo(m_dir->path()).isDir())
-        return true;
+    // A folder that was taken away or made read-only is left behind for a new one: runs
+    // would fail in it from now on.
+    if (m_dir && m_dir->isValid()) {
+        const QFileInfo folder(m_dir->path());
+        if (folder.isDir() && folder.isWritable())
+            return true;
+    }
     const QString parent = m_parent.isEmpty() ? QDir::tempPath() : m_parent;
     // mkdtemp underneath: a new folder of our own, mode 0700, never an existing one.
     auto dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/olvenar-XXXXXX"));

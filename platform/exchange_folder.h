@@ -19,7 +19,8 @@ public:
     ExchangeFolder(const ExchangeFolder &) = delete;
     ExchangeFolder &operator=(const ExchangeFolder &) = delete;
 
-    // Makes the folder if it does not exist (again); on failure `error` says why.
+    // Makes the folder if it does not exist (again) or can no longer be written to; on failure
+    // `error` says why.
     bool ensure(QString *error);
 
     QString path() const;

@@ -17,7 +17,6 @@ namespace {
 // "OLVR": tells our store apart from any other SQLite file that happens to lie at the path.
 constexpr int kApplicationId = 0x4F4C5652;
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 5000;
 // Handles stay below the range of the predefined roots, so that one is never taken for the
 // other.
 constexpr RegHandle kLastHandle = 0x7FFFFFFF;
@@ -158,7 +157,9 @@ bool isValidKeyPath(const std::string &path)
 
 } // namespace
 
-RegistrySqlite::RegistrySqlite(const QString &databasePath) : m_path(databasePath)
+RegistrySqlite::RegistrySqlite(const QString &databasePath, int busyTimeoutMs)
+    : m_path(databasePath)
+    , m_busyTimeoutMs(busyTimeoutMs)
 {
     OpenOutcome outcome = openDatabase();
     if (outcome == OpenOutcome::Damaged) {
@@ -187,7 +188,7 @@ RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
         return OpenOutcome::Unavailable;
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 
     // Only reads until the file is known to be ours: a file that is moved aside must keep the
     // bytes it had. A file that is not a database fails at the first of them.
@@ -196,6 +197,12 @@ RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
 
     if (!exec(m_db, "PRAGMA journal_mode=WAL") || !exec(m_db, "PRAGMA synchronous=FULL"))
         return OpenOutcome::Unavailable;
+
+    // A store that has its schema needs no write to open: another program that holds the
+    // write lock for a long time must not keep the tool from reading its settings.
+    const std::optional<std::int64_t> tables = number(m_db, "SELECT count(*) FROM sqlite_schema");
+    if (tables && *tables != 0)
+        return OpenOutcome::Ready;
 
     // Inside one write transaction, so that two copies starting on a new file do not both lay
     // down the schema.
@@ -307,6 +314,19 @@ RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::
     handle = 0;
     if (const RegStatus refusal = refusalFor(root, path); refusal != kRegSuccess)
         return refusal;
+
+    // A key that exists is only opened: start-up creates keys that are nearly always there,
+    // and a read never waits for another program's write lock.
+    {
+        Statement select(m_db, "SELECT id FROM reg_key WHERE folded = ?1");
+        select.bind(1, folded(path));
+        if (select.step() == SQLITE_ROW) {
+            handle = newHandle(sqlite3_column_int64(select.get(), 0));
+            if (disposition)
+                *disposition = kRegOpenedExistingKey;
+            return kRegSuccess;
+        }
+    }
 
     std::int64_t keyId = 0;
     bool created = false;

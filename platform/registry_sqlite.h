@@ -12,8 +12,10 @@ struct sqlite3;
 // user's keys and values. It is the only state that outlives a run, so:
 //  - every write is one transaction, the journal is a write-ahead log and commits are synced
 //    (synchronous=FULL): a process killed at any moment leaves the last committed state;
-//  - writers wait for one another (busy timeout of 5 s, writes take the lock up front), so two
-//    running copies share the file without losing an update;
+//  - writers wait for one another (busy timeout, 5 s unless given; writes take the lock up
+//    front), so two running copies share the file without losing an update; reads never wait
+//    for a writer, and opening a store or a key that exists writes nothing, so a store that
+//    another program keeps locked can still be read;
 //  - key paths and value names reach SQL only as bound parameters;
 //  - names compare without regard to letter case, as registry names do;
 //  - a file that is damaged or not our store is found at open, moved aside under
@@ -32,7 +34,10 @@ struct sqlite3;
 class RegistrySqlite : public olvenar::RegistryApi
 {
 public:
-    explicit RegistrySqlite(const QString &databasePath);
+    // How long a call waits for another connection's lock before it fails.
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+    explicit RegistrySqlite(const QString &databasePath, int busyTimeoutMs = kDefaultBusyTimeoutMs);
     ~RegistrySqlite() override;
     RegistrySqlite(const RegistrySqlite &) = delete;
     RegistrySqlite &operator=(const RegistrySqlite &) = delete;
@@ -73,6 +78,7 @@ private:
     olvenar::RegStatus refusalFor(olvenar::RegRoot root, const std::string &path) const;
 
     QString m_path;
+    int m_busyTimeoutMs;
     QString m_movedAside;
     sqlite3 *m_db = nullptr;
     std::map<olvenar::RegHandle, std::int64_t> m_handles;

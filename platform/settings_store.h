@@ -6,11 +6,19 @@
 
 #include "logic/registry_api.h"
 
-// The current user's settings store on this platform, under the registry interface that the
-// registry layer works on: the registry itself on Windows; elsewhere a SQLite file of the
-// tool's own, at `databasePath`, or at its default place when that is empty (Windows has no
-// such file and ignores it).
-std::unique_ptr<olvenar::RegistryApi> openSettingsStore(const QString &databasePath);
+// The current user's settings store on this platform as the window opened it: the registry
+// itself on Windows; elsewhere a SQLite file of the tool's own, at `databasePath`, or at its
+// default place when that is empty (Windows has no such file and ignores it). A call may wait
+// up to `waitMs` while another program holds the store locked.
+struct SettingsStore
+{
+    std::unique_ptr<olvenar::RegistryApi> registry;
+    QString location;   // where the settings live, for the user
+    bool opened = true; // false: nothing can be read or stored in this session
+    QString movedAside; // where a damaged store file was moved at open; empty when none was
+};
+
+SettingsStore openSettingsStore(const QString &databasePath, int waitMs);
 
 // A text of the windows (a folder) in the store's narrow form, and back: UTF-8 on POSIX, the
 // ANSI code page on Windows, where a character that the code page lacks becomes "?".

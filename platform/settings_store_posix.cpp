@@ -2,10 +2,16 @@
 
 #include "platform/registry_sqlite.h"
 
-std::unique_ptr<olvenar::RegistryApi> openSettingsStore(const QString &databasePath)
+SettingsStore openSettingsStore(const QString &databasePath, int waitMs)
 {
-    return std::make_unique<RegistrySqlite>(databasePath.isEmpty() ? RegistrySqlite::defaultPath()
-                                                                   : databasePath);
+    const QString path = databasePath.isEmpty() ? RegistrySqlite::defaultPath() : databasePath;
+    auto database = std::make_unique<RegistrySqlite>(path, waitMs);
+    SettingsStore store;
+    store.location = path;
+    store.opened = database->isOpen();
+    store.movedAside = database->movedAsidePath();
+    store.registry = std::move(database);
+    return store;
 }
 
 std::string toSettingsText(const QString &text)

@@ -3,9 +3,13 @@
 #include "platform/ansi_text_win32.h"
 #include "platform/registry_win32.h"
 
-std::unique_ptr<olvenar::RegistryApi> openSettingsStore(const QString &)
+// The registry waits for no lock; every call answers at once.
+SettingsStore openSettingsStore(const QString &, int)
 {
-    return std::make_unique<RegistryWin32>();
+    SettingsStore store;
+    store.registry = std::make_unique<RegistryWin32>();
+    store.location = QStringLiteral("HKEY_CURRENT_USER");
+    return store;
 }
 
 std::string toSettingsText(const QString &text)

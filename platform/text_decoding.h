@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "platform/text_limit.h"
+
 // Turning the bytes of a plain text file (an input file, a script) into text, whatever
 // encoding it was written in, and refusing what is not text at all.
 
@@ -27,10 +29,6 @@ struct DecodedText
 // the text back gets the lines it was given. A lone CR (old Mac files) becomes LF, because
 // the text areas break rows only at LF and such a file would show as one endless line.
 DecodedText decodeTextFile(QByteArrayView bytes);
-
-// The most a text file may hold: past this the tool refuses to load it rather than run out of
-// memory (a text takes twice its bytes once decoded).
-inline constexpr qint64 kLargestLoadableText = qint64(1) << 30;
 
 struct FileBytes
 {

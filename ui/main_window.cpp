@@ -16,6 +16,7 @@
 #include "logic/command_line.h"
 #include "logic/regstry.h"
 #include "platform/settings_store.h"
+#include "ui/folder_memory.h"
 #include "ui/folder_pane.h"
 #include "ui/hint_window.h"
 #include "ui/input_area.h"
@@ -38,13 +39,18 @@ public:
     QSize minimumSizeHint() const override { return {0, 0}; }
 };
 
+// How long a call on the settings store may hold up the window while another program keeps
+// the store locked. Two running copies hold it for milliseconds; a folder that could not be
+// stored meanwhile is tried again later (FolderMemory), so a short wait loses nothing.
+constexpr int kStoreWaitMs = 200;
+
 } // namespace
 
 MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPath,
                        QWidget *parent)
     : QMainWindow(parent)
-    , m_store(openSettingsStore(settingsPath))
-    , m_registry(std::make_unique<olvenar::Regstry>(*m_store))
+    , m_store(openSettingsStore(settingsPath, kStoreWaitMs))
+    , m_registry(std::make_unique<olvenar::Regstry>(*m_store.registry))
     , m_exchange(exchangeParent)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -125,6 +131,9 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A last chance for folders that the settings store did not take before.
+    if (!m_folderMemory->allStored())
+        m_folderMemory->storeUnstored();
     if (m_phase == Phase::Running)
         stopRun();
     QMainWindow::closeEvent(event);
@@ -183,6 +192,7 @@ void MainWindow::onSaved()
 
 void MainWindow::onCommandFinished(const RunOutcome &outcome)
 {
+    m_outcome = outcome;
     m_status->showOutcome(outcome);
     if (outcome.end == RunOutcome::End::FailedToStart) {
         reportFailure(QStringLiteral("コマンドを開始できませんでした。"), outcome.startError,
@@ -198,9 +208,9 @@ void MainWindow::onCommandFinished(const RunOutcome &outcome)
     m_phase = Phase::Loading;
     m_stopShortcut->setEnabled(false);
     const QString path = m_exchange.outputPath();
-    m_loading.setFuture(QtConcurrent::run([path] {
+    m_loading.setFuture(QtConcurrent::run([path, largest = m_largestResult] {
         LoadedResult loaded;
-        loaded.read = readExchangeFile(path);
+        loaded.read = readExchangeFile(path, largest);
         if (loaded.read.ok)
             loaded.index = buildRowIndex(loaded.read.text);
         return loaded;
@@ -213,8 +223,12 @@ void MainWindow::onLoaded()
     if (loaded.read.ok) {
         m_result->setText(loaded.read.text, std::move(loaded.index));
     } else {
+        // What the command said about an end that was not clean often tells why its output
+        // is missing.
+        const bool clean = m_outcome.end == RunOutcome::End::Exited && m_outcome.exitCode == 0
+                           && m_outcome.errorOutput.trimmed().isEmpty();
         reportFailure(QStringLiteral("結果を読み込めませんでした。"), loaded.read.error,
-                      m_exchange.outputPath());
+                      m_exchange.outputPath(), clean ? QString() : describeOutcome(m_outcome));
         m_status->showMessage(QStringLiteral("結果を読み込めませんでした: ") + loaded.read.error);
     }
     endCycle();
@@ -246,11 +260,14 @@ void MainWindow::onClearClicked()
     m_result->clear();
 }
 
-void MainWindow::reportFailure(const QString &what, const QString &error, const QString &path)
+void MainWindow::reportFailure(const QString &what, const QString &error, const QString &path,
+                               const QString &detail)
 {
     QString text = what + QStringLiteral("\n\n") + error;
     if (!path.isEmpty())
         text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
     showMessage(text);
 }
 

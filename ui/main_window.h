@@ -11,9 +11,11 @@
 #include "platform/command_runner.h"
 #include "platform/exchange_file.h"
 #include "platform/exchange_folder.h"
+#include "platform/settings_store.h"
 #include "ui/hint_window.h"
 #include "ui/text_view.h"
 
+class FolderMemory;
 class FolderPane;
 
 class InputArea;
@@ -21,6 +23,7 @@ namespace olvenar {
 class RegistryApi;
 class Regstry;
 }
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QShortcut;
@@ -59,6 +62,10 @@ public:
     using FileChooser = std::function<QString(QWidget *parent, const QString &previous)>;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
+    // The most bytes of a command's output that a run loads (kLargestLoadableResult unless
+    // set); more is refused with a message. Tests set a small one.
+    void setLargestLoadableResult(qint64 bytes) { m_largestResult = bytes; }
+
 signals:
     // A run cycle has ended, whatever its outcome; the window is idle again.
     void runCycleEnded();
@@ -78,7 +85,8 @@ private:
     void onCommandFinished(const RunOutcome &outcome);
     void onLoaded();
     void endCycle();
-    void reportFailure(const QString &what, const QString &error, const QString &path);
+    void reportFailure(const QString &what, const QString &error, const QString &path,
+                       const QString &detail = QString());
     void showMessage(const QString &text);
 
     // The panes, the remembered folders and start-up (main_window_panes.cpp).
@@ -87,6 +95,7 @@ private:
     void placeAtBottomRight();
     void onOpenTriggered();
     void onEditClicked(int pane);
+    void showSettingsState();
 
     // Selecting files and the hint window (main_window_selection.cpp).
     void onFileClicked(int pane);
@@ -105,8 +114,10 @@ private:
     StatusLine *m_status = nullptr;
     QShortcut *m_stopShortcut = nullptr;
 
-    std::unique_ptr<olvenar::RegistryApi> m_store;
+    SettingsStore m_store;
     std::unique_ptr<olvenar::Regstry> m_registry;
+    FolderMemory *m_folderMemory = nullptr;
+    QLabel *m_settingsState = nullptr; // says when the settings store could not be used
     std::array<FolderPane *, 2> m_panes{};
     FileChooser m_chooseFile;
     QString m_openFileName; // the file confirmed last in the Open dialog
@@ -120,4 +131,6 @@ private:
     QFutureWatcher<LoadedResult> m_loading;
     Phase m_phase = Phase::Idle;
     bool m_stopBeforeLaunch = false;
+    qint64 m_largestResult = kLargestLoadableResult;
+    RunOutcome m_outcome; // how the command of the current cycle ended
 };

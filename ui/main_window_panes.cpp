@@ -5,15 +5,18 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 
 #include "logic/regstry.h"
 #include "logic/remembered_folders.h"
 #include "platform/editor_launcher.h"
 #include "platform/script_files.h"
 #include "platform/settings_store.h"
+#include "ui/folder_memory.h"
 #include "ui/folder_pane.h"
 #include "ui/main_window.h"
 
@@ -31,6 +34,13 @@ QString defaultFileChooser(QWidget *parent, const QString &previous)
 void MainWindow::createPanes()
 {
     m_chooseFile = defaultFileChooser;
+    m_folderMemory = new FolderMemory(*m_registry, this);
+    connect(m_folderMemory, &FolderMemory::unstoredChanged, this, &MainWindow::showSettingsState);
+    m_settingsState = new QLabel(this);
+    m_settingsState->setObjectName(QStringLiteral("SettingsState"));
+    m_settingsState->setAccessibleName(QStringLiteral("設定の状態"));
+    m_settingsState->hide();
+    statusBar()->addPermanentWidget(m_settingsState);
     connect(qobject_cast<QPushButton *>(control(QStringLiteral("Command4"))), &QPushButton::clicked,
             this, &MainWindow::onHintClicked);
     for (int i = 0; i < 2; ++i) {
@@ -40,9 +50,7 @@ void MainWindow::createPanes()
             qobject_cast<QListWidget *>(control(QStringLiteral("File1(%1)").arg(i))), this);
         m_panes[i] = pane;
         // The saving rule: every change of a pane's folder is remembered at once.
-        connect(pane, &FolderPane::folderChanged, this, [this](int index, const QString &folder) {
-            olvenar::StoreRememberedFolder(*m_registry, index, toSettingsText(QDir::toNativeSeparators(folder)));
-        });
+        connect(pane, &FolderPane::folderChanged, m_folderMemory, &FolderMemory::remember);
         connect(pane, &FolderPane::failed, this,
                 [this](int, const QString &message) { showMessage(message); });
         connect(qobject_cast<QPushButton *>(control(QStringLiteral("Command2(%1)").arg(i))),
@@ -72,11 +80,38 @@ void MainWindow::startUp()
     for (int i = 0; i < 2; ++i) {
         const QString remembered = fromSettingsText(olvenar::ReadRememberedFolder(*m_registry, i));
         if (!remembered.isEmpty()) {
+            // Only where the pane ends up is stored, not the drive's folder it passes first.
+            m_folderMemory->hold();
             m_panes[i]->setDrive(remembered);
             m_panes[i]->setFolder(remembered);
+            m_folderMemory->release();
         }
         m_panes[i]->refresh();
     }
+    showSettingsState();
+}
+
+void MainWindow::showSettingsState()
+{
+    // Start-up itself shows no message; this line only says what could not be kept.
+    QStringList said;
+    QString details = QStringLiteral("設定ファイル: ") + QDir::toNativeSeparators(m_store.location);
+    if (!m_store.opened)
+        said << QStringLiteral("設定ファイルを開けません。記憶したフォルダーは使えません。");
+    if (!m_store.movedAside.isEmpty()) {
+        said << QStringLiteral("設定ファイルが壊れていたため、新しく作りました。");
+        details += QStringLiteral("\n壊れていたファイル: ") + QDir::toNativeSeparators(m_store.movedAside);
+    }
+    if (!m_folderMemory->allStored()) {
+        said << QStringLiteral("フォルダーを記憶できません。設定ファイルが使えるようになりしだい記憶します。");
+        for (const QString &folder : m_folderMemory->unstored()) {
+            if (!folder.isEmpty())
+                details += QStringLiteral("\n記憶を待つフォルダー: ") + folder;
+        }
+    }
+    m_settingsState->setText(said.join(QLatin1Char(' ')));
+    m_settingsState->setToolTip(details);
+    m_settingsState->setVisible(!said.isEmpty());
 }
 
 void MainWindow::placeAtBottomRight()

@@ -196,7 +196,8 @@ TEST_F(LoadTextFile, RefusesWhatIsNotTextNamingTheFile)
 
 TEST_F(LoadTextFile, RefusesAFileOverTheLimitWithoutReadingIt)
 {
-    // Sparse: the size is real, the disk holds nothing, and reading it would take a gigabyte.
+    // Sparse: the size is real, the disk holds nothing, and reading it would take half a
+    // gigabyte.
     const QString path = dir.filePath("huge.txt");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -207,7 +208,7 @@ TEST_F(LoadTextFile, RefusesAFileOverTheLimitWithoutReadingIt)
     EXPECT_FALSE(loaded.ok);
     EXPECT_TRUE(loaded.error.contains(QDir::toNativeSeparators(path)))
         << loaded.error.toStdString();
-    EXPECT_TRUE(loaded.error.contains(QStringLiteral("1073741825"))) << loaded.error.toStdString();
+    EXPECT_TRUE(loaded.error.contains(QStringLiteral("536870913"))) << loaded.error.toStdString();
 
     const QString small = write("small.txt", QByteArray(101, 'x'));
     EXPECT_FALSE(loadTextFile(small, 100).ok);
