@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include "support/message_boxes.h"
+#include "support/run_window.h"
 #include "support/test_folders.h"
 #include "support/widget_colours.h"
 #include "ui/input_area.h"
@@ -32,7 +33,6 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-
 class RunCycleTest : public ::testing::Test
 {
 protected:
@@ -41,43 +41,22 @@ protected:
 
     void makeWindow(const QString &exchangeParent = QString())
     {
-        window = std::make_unique<MainWindow>(exchangeParent);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        input = window->findChild<InputArea *>(QStringLiteral("Text1(0)"));
-        result = window->findChild<TextView *>(QStringLiteral("Text1(1)"));
-        command = window->findChild<QLineEdit *>(QStringLiteral("Text2"));
-        run = window->findChild<QPushButton *>(QStringLiteral("Command1"));
-        status = window->findChild<StatusLine *>(QStringLiteral("StatusLine"));
+        w = std::make_unique<olvenar_test::RunWindow>(exchangeParent);
+        input = w->input;
+        result = w->result;
+        command = w->command;
+        run = w->run;
+        status = w->status;
     }
 
-    void setParameters(const char *a, const char *b, const char *c)
-    {
-        const char *values[] = {a, b, c};
-        for (int k = 0; k < 3; ++k)
-            window->findChild<QLineEdit *>(QStringLiteral("p1(%1)").arg(k))->setText(QString::fromUtf8(values[k]));
-    }
-
-    void startRun(const char *commandText)
-    {
-        command->setText(QString::fromUtf8(commandText));
-        QTest::mouseClick(run, Qt::LeftButton);
-    }
-
+    MainWindow *window() const { return w->window.get(); }
+    void setParameters(const char *a, const char *b, const char *c) { w->setParameters(a, b, c); }
+    void startRun(const char *commandText) { w->startRun(commandText); }
     // Runs a command to its end, as a click on Run.
-    void runToEnd(const char *commandText)
-    {
-        QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
-        startRun(commandText);
-        ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; })) << commandText;
-    }
+    void runToEnd(const char *commandText) { ASSERT_TRUE(w->runToEnd(commandText)) << commandText; }
+    void click(const char *name) { w->click(name); }
 
-    void click(const char *name)
-    {
-        QTest::mouseClick(window->findChild<QPushButton *>(QString::fromUtf8(name)), Qt::LeftButton);
-    }
-
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<olvenar_test::RunWindow> w;
     InputArea *input = nullptr;
     TextView *result = nullptr;
     QLineEdit *command = nullptr;
@@ -99,14 +78,14 @@ TEST_F(RunCycleTest, CommandOutputIsShownInTheResultArea)
 
 TEST_F(RunCycleTest, BlankCommandDoesNothing)
 {
-    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
     input->setText(QStringLiteral("keep"));
     startRun("   ");
     QTest::qWait(50);
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(ended.count(), 0);
-    EXPECT_FALSE(window->isRunning());
-    EXPECT_TRUE(window->exchangeFolder().inputPath().isEmpty() || !QFile::exists(window->exchangeFolder().inputPath()));
+    EXPECT_FALSE(window()->isRunning());
+    EXPECT_TRUE(window()->exchangeFolder().inputPath().isEmpty() || !QFile::exists(window()->exchangeFolder().inputPath()));
     EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 255, 192));
 }
 
@@ -135,15 +114,15 @@ TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder
     for (const char *name : {"tmp1.txt", "tmp2.txt"})
         EXPECT_EQ(readBytes(here.filePath(QString::fromUtf8(name))), "the user's own file\n") << name;
     EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
-    EXPECT_EQ(readBytes(window->exchangeFolder().inputPath()), QByteArray("line\n"));
+    EXPECT_EQ(readBytes(window()->exchangeFolder().inputPath()), QByteArray("line\n"));
 }
 
 TEST_F(RunCycleTest, RunButtonIsDisabledDuringARunAndTurnsLightRedOnce)
 {
     EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 255, 192));
-    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
     startRun("sleep 0.5");
-    ASSERT_TRUE(waitUntil([&] { return window->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return window()->isRunning(); }));
     EXPECT_FALSE(run->isEnabled());
     EXPECT_EQ(olvenar_test::faceColour(run).rgb() & 0xFFFFFF, QColor(255, 255, 192).rgb() & 0xFFFFFF);
     QTest::mouseClick(run, Qt::LeftButton); // a second click has no effect
@@ -161,10 +140,10 @@ TEST_F(RunCycleTest, ClearAndMoveUpDuringALongRun)
     runToEnd("cat");
     ASSERT_EQ(result->text(), QStringLiteral("first\n"));
 
-    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
     input->setText(QStringLiteral("second\n"));
     startRun("sleep 0.6; tr a-z A-Z");
-    ASSERT_TRUE(waitUntil([&] { return window->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return window()->isRunning(); }));
     QTest::qWait(100);
     EXPECT_EQ(result->text(), QStringLiteral("first\n")); // the earlier result, until the end
     click("Command3"); // Move up copies what the result area holds now
@@ -210,7 +189,7 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
     runToEnd("{ echo out; echo 'line one' >&2; echo 'line two' >&2; }");
     EXPECT_EQ(result->text(), QStringLiteral("out\n"));
     EXPECT_EQ(status->errorOutput(), QStringLiteral("line one\nline two\n"));
-    EXPECT_TRUE(window->findChild<QPushButton *>(QStringLiteral("ErrorOutputButton"))->isVisible());
+    EXPECT_TRUE(window()->findChild<QPushButton *>(QStringLiteral("ErrorOutputButton"))->isVisible());
 }
 
 TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
@@ -226,8 +205,8 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
     EXPECT_TRUE(run->isEnabled());
 
     // Now the save fails: something else took the exchange file's place.
-    ASSERT_TRUE(QFile::remove(window->exchangeFolder().inputPath()));
-    ASSERT_TRUE(QDir().mkdir(window->exchangeFolder().inputPath()));
+    ASSERT_TRUE(QFile::remove(window()->exchangeFolder().inputPath()));
+    ASSERT_TRUE(QDir().mkdir(window()->exchangeFolder().inputPath()));
     runToEnd("cat");
     messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
@@ -244,7 +223,7 @@ TEST_F(RunCycleTest, PrivateFolderThatCannotBeMadeIsReported)
     QTest::qWait(50);
     EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
     EXPECT_TRUE(run->isEnabled());
-    EXPECT_FALSE(window->isRunning());
+    EXPECT_FALSE(window()->isRunning());
     EXPECT_EQ(input->text(), QStringLiteral("kept\n"));
 }
 
@@ -252,11 +231,11 @@ TEST_F(RunCycleTest, EscStopsACommandThatNeverEnds)
 {
     input->setText(QStringLiteral("x\n"));
     runToEnd("cat");
-    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
     startRun("sleep 600");
-    ASSERT_TRUE(waitUntil([&] { return window->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return window()->isRunning(); }));
     QTest::qWait(100);
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }, 5000));
     EXPECT_TRUE(status->message().contains(QStringLiteral("停止しました")));
     EXPECT_EQ(result->text(), QStringLiteral("x\n"));
@@ -270,9 +249,9 @@ TEST_F(RunCycleTest, ClosingTheWindowEndsTheCommandAndRemovesThePrivateFolder)
     startRun(("sleep 600 & echo $! > '" + pidFile.toStdString() + "'; wait").c_str());
     ASSERT_TRUE(waitUntil([&] { return !readBytes(pidFile).trimmed().isEmpty(); }));
     const pid_t child = pid_t(readBytes(pidFile).trimmed().toInt());
-    const QString folder = window->exchangeFolder().path();
-    window->close();
-    window.reset();
+    const QString folder = window()->exchangeFolder().path();
+    window()->close();
+    w->window.reset();
     EXPECT_TRUE(waitUntil([child] { return ::kill(child, 0) != 0; }, 5000));
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
