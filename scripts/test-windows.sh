@@ -55,3 +55,25 @@ LC_ALL=en_US.UTF-8 timeout 60 "$wine" cmd /c exit 7 >/dev/null 2>&1 || status=$?
 [ "$status" = 7 ] || fail "Wine started, but cmd.exe under it does not run (status $status)."
 
 ctest --test-dir "$build" --output-on-failure -j2
+
+# The Qt program cannot be linked for Windows here (Debian has no Qt for MinGW), but every
+# source of the platform layer, the windows and main.cpp must at least compile for Windows.
+# Debian's Qt and ICU headers stand in for Windows builds of them (Qt's headers choose their
+# Windows parts from the compiler's own macros), so a POSIX-only call left outside the platform
+# layer, or a Windows file that no longer fits its interface, fails here. The files skipped
+# are those that platform/CMakeLists.txt builds on POSIX only.
+qt=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
+icu="$build/icu-headers"
+mkdir -p "$icu" && ln -sfn /usr/include/unicode "$icu/unicode"
+sources=()
+for source in platform/*.cpp ui/*.cpp main.cpp; do
+  case "$source" in
+    *_posix.cpp | platform/registry_sqlite.cpp | platform/desktop_entry.cpp) ;;
+    *) sources+=("$source") ;;
+  esac
+done
+printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 1 x86_64-w64-mingw32-g++ -std=c++20 \
+  -fsyntax-only -w -I. -I"$qt" -I"$qt/QtCore" -I"$qt/QtGui" -I"$qt/QtWidgets" \
+  -I"$qt/QtConcurrent" -I"$icu" ||
+  fail "some sources of the program do not compile for Windows (above)."
+echo "test-windows: every source of the program compiles for Windows (syntax checked)."
