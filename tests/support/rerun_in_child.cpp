@@ -10,11 +10,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <array>
 #include <vector>
 
 extern char **environ;
@@ -126,13 +129,27 @@ ChildSetup asUnprivilegedUser()
     const uid_t uid = nobody ? nobody->pw_uid : 65534;
     const gid_t gid = nobody ? nobody->pw_gid : 65534;
     ChildSetup setup;
-    setup.what = "the user nobody";
+    setup.what = "root without its power over permissions, or the user nobody";
     char scratch[] = "/tmp/olvenar-unprivileged-XXXXXX";
     if (::mkdtemp(scratch) && ::chown(scratch, uid, gid) == 0) {
         setup.scratch = scratch;
         setup.environment = {{"HOME", scratch}, {"TMPDIR", scratch}};
     }
-    setup.adjust = [uid, gid, ready = !setup.scratch.empty()]() -> const char * {
+    std::array<char, sizeof scratch> folder{};
+    std::memcpy(folder.data(), scratch, sizeof scratch);
+    setup.adjust = [uid, gid, folder, ready = !setup.scratch.empty()]() -> const char * {
+        // Root stays root but loses the capabilities that let it pass over permissions, for
+        // good: dropped from the bounding set, they do not come back when the test program is
+        // executed. This works wherever root may drop capabilities (containers included),
+        // unlike a change to nobody, which needs every folder above the test's to let nobody
+        // through.
+        if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0) {
+            // The temporary folder made for nobody becomes root's own again.
+            if (ready && ::chown(folder.data(), ::getuid(), ::getgid()) != 0)
+                return "giving the temporary folder back to root";
+            return nullptr;
+        }
         if (!ready)
             return "making a temporary folder for nobody";
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0)

@@ -42,7 +42,9 @@ void rerunInChild(const ChildSetup &setup);
 // refuse must run in a child made by asUnprivilegedUser().
 bool needsUnprivilegedChild();
 
-// The user "nobody", with a temporary folder of its own as HOME and TMPDIR.
+// A process that permissions bind: root without the capabilities that pass over them, or,
+// where root cannot drop them, the user "nobody" with a temporary folder of its own as HOME
+// and TMPDIR.
 ChildSetup asUnprivilegedUser();
 
 // Every file that the child writes stops at `bytes`: a write past it fails with EFBIG, as on a

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/rerun_in_child.h"
 #include "ui/folder_pane.h"
 
 // Readable texts in failure messages.
@@ -303,12 +304,16 @@ TEST_F(FolderPaneTest, AFolderRemovedAfterListingGivesAMessageAndThePaneStaysUsa
 
 TEST_F(FolderPaneTest, AFolderWithoutPermissionGivesAMessage)
 {
+    if (olvenar_test::needsUnprivilegedChild()) {
+        olvenar_test::rerunInChild(olvenar_test::asUnprivilegedUser());
+        return;
+    }
     const QString locked = path("a/start/sub2");
     QFile::setPermissions(locked, QFileDevice::Permissions());
     if (QFileInfo(locked).isReadable()) {
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ExeOwner);
-        GTEST_SKIP() << "this user reads every folder (root); no permission can stop it";
+        GTEST_SKIP() << "this process reads every folder; no permission can stop it";
     }
     doubleClick(folders, folderRow("sub2"));
     QFile::setPermissions(locked,
