@@ -159,7 +159,14 @@ void MainWindow::onRunClicked()
     m_status->showRunning();
     const QString path = m_exchange.inputPath();
     const QString text = m_input->text(); // shared, not copied: the worker only reads it
-    m_saving.setFuture(QtConcurrent::run([path, text] { return writeExchangeFile(path, text); }));
+    const QString staleOutputs[] = {m_exchange.outputPath(), m_exchange.errorOutputPath()};
+    m_saving.setFuture(QtConcurrent::run([path, text, staleOutputs] {
+        // A result left from an earlier run must never pass for this run's. Removing one of
+        // hundreds of megabytes takes the file system a while, so not on the window's thread.
+        for (const QString &stale : staleOutputs)
+            QFile::remove(stale);
+        return writeExchangeFile(path, text);
+    }));
 }
 
 void MainWindow::onSaved()
@@ -182,9 +189,6 @@ void MainWindow::onSaved()
     const std::string line = olvenar::ComposeCommandLine(
         m_command->text().toStdString(), m_parameters[0]->text().toStdString(),
         m_parameters[1]->text().toStdString(), m_parameters[2]->text().toStdString());
-    // A result left from an earlier run must never pass for this run's.
-    QFile::remove(m_exchange.outputPath());
-    QFile::remove(m_exchange.errorOutputPath());
     m_phase = Phase::Running;
     m_runner->start(line, m_exchange.inputPath(), m_exchange.outputPath(),
                     m_exchange.errorOutputPath());
