@@ -145,6 +145,18 @@ std::string folded(const std::string &name)
     return text.toCaseFolded().toStdString();
 }
 
+// Looks a key up by its path in any letter case. Gives SQLITE_ROW with its id in `id`,
+// SQLITE_DONE when there is no such key, or the error that stopped the read.
+int findKey(sqlite3 *db, const std::string &path, std::int64_t &id)
+{
+    Statement select(db, "SELECT id FROM reg_key WHERE folded = ?1");
+    select.bind(1, folded(path));
+    const int rc = select.step();
+    if (rc == SQLITE_ROW)
+        id = sqlite3_column_int64(select.get(), 0);
+    return rc;
+}
+
 // A key path is empty (the root itself) or names separated by single "\".
 bool isValidKeyPath(const std::string &path)
 {
@@ -317,18 +329,14 @@ RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::
 
     // A key that exists is only opened: start-up creates keys that are nearly always there,
     // and a read never waits for another program's write lock.
-    {
-        Statement select(m_db, "SELECT id FROM reg_key WHERE folded = ?1");
-        select.bind(1, folded(path));
-        if (select.step() == SQLITE_ROW) {
-            handle = newHandle(sqlite3_column_int64(select.get(), 0));
-            if (disposition)
-                *disposition = kRegOpenedExistingKey;
-            return kRegSuccess;
-        }
+    std::int64_t keyId = 0;
+    if (findKey(m_db, path, keyId) == SQLITE_ROW) {
+        handle = newHandle(keyId);
+        if (disposition)
+            *disposition = kRegOpenedExistingKey;
+        return kRegSuccess;
     }
 
-    std::int64_t keyId = 0;
     bool created = false;
     const int rc = inWriteTransaction(m_db, [&] {
         // Every key on the path, the key itself last.
@@ -343,12 +351,7 @@ RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::
             if (end == std::string::npos)
                 break;
         }
-        Statement select(m_db, "SELECT id FROM reg_key WHERE folded = ?1");
-        select.bind(1, folded(path));
-        if (select.step() != SQLITE_ROW)
-            return false;
-        keyId = sqlite3_column_int64(select.get(), 0);
-        return true;
+        return findKey(m_db, path, keyId) == SQLITE_ROW;
     });
     if (rc != SQLITE_OK)
         return kRegStoreFailed;
@@ -364,14 +367,13 @@ RegStatus RegistrySqlite::openKey(RegRoot root, const std::string &path, std::ui
     handle = 0;
     if (const RegStatus refusal = refusalFor(root, path); refusal != kRegSuccess)
         return refusal;
-    Statement select(m_db, "SELECT id FROM reg_key WHERE folded = ?1");
-    select.bind(1, folded(path));
-    const int rc = select.step();
+    std::int64_t keyId = 0;
+    const int rc = findKey(m_db, path, keyId);
     if (rc == SQLITE_DONE)
         return kRegNotFound;
     if (rc != SQLITE_ROW)
         return kRegStoreFailed;
-    handle = newHandle(sqlite3_column_int64(select.get(), 0));
+    handle = newHandle(keyId);
     return kRegSuccess;
 }
 
