@@ -1,13 +1,13 @@
 #include <QApplication>
 
-#include "platform/termination.h"
-#include "ui/main_window.h"
+#include "platform/system/termination.h"
+#include "ui/main_window/main_window.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // No display name: the window system would add it to the caption of every window.
     QApplication::setApplicationName(QStringLiteral("Olvenar"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Olvenar"));
     quitEventLoopOnTerminationSignals();
     MainWindow window;
     window.show();

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/rtf_reader.h"
+#include "formats/rtf/rtf_reader.h"
 
 namespace {
 

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "platform/exchange_file.h"
-#include "platform/input_file.h"
-#include "platform/exchange_text.h"
-#include "ui/input_area.h"
-#include "ui/main_window.h"
-#include "ui/text_view.h"
+#include "platform/run/exchange_file.h"
+#include "platform/files/input_file.h"
+#include "platform/run/exchange_text.h"
+#include "ui/text_view/input_area.h"
+#include "ui/main_window/main_window.h"
+#include "ui/text_view/text_view.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_text.h"
-#include "platform/exchange_file.h"
-#include "platform/exchange_text.h"
-#include "ui/text_view.h"
+#include "platform/run/exchange_file.h"
+#include "platform/run/exchange_text.h"
+#include "ui/text_view/text_view.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <unistd.h>
 #include <QString>
 
-#include "logic/regstry.h"
-#include "platform/registry_sqlite.h"
+#include "core/settings/regstry.h"
+#include "platform/settings/registry_sqlite.h"
 
 using olvenar::RegHandle;
 using olvenar::RegStatus;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "logic/interpreter_line.h"
-#include "logic/script_command.h"
+#include "core/command/interpreter_line.h"
+#include "core/script/script_command.h"
 
 namespace {
 

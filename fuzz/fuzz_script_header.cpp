@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "logic/script_header.h"
-#include "platform/text_decoding.h"
+#include "core/script/script_header.h"
+#include "formats/text/text_decoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk
+  # The program on a real X server in the tests: Qt's X11 plugin, and xwininfo to read titles.
+  xvfb xauth qt6-qpa-plugins x11-utils fonts-noto-cjk
   vim-nox
   clang libclang-rt-14-dev
   # The Windows build and its tests: the MinGW-w64 cross compiler, GoogleTest's sources

@@ -61,14 +61,14 @@ ctest --test-dir "$build" --output-on-failure -j2
 # Debian's Qt and ICU headers stand in for Windows builds of them (Qt's headers choose their
 # Windows parts from the compiler's own macros), so a POSIX-only call left outside the platform
 # layer, or a Windows file that no longer fits its interface, fails here. The files skipped
-# are those that platform/CMakeLists.txt builds on POSIX only.
+# are those that formats/ and platform/ build on POSIX only.
 qt=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
 icu="$build/icu-headers"
 mkdir -p "$icu" && ln -sfn /usr/include/unicode "$icu/unicode"
 sources=()
-for source in platform/*.cpp ui/*.cpp main.cpp; do
+for source in formats/*/*.cpp platform/*/*.cpp ui/*/*.cpp main.cpp; do
   case "$source" in
-    *_posix.cpp | platform/registry_sqlite.cpp | platform/desktop_entry.cpp) ;;
+    *_posix.cpp | platform/settings/registry_sqlite.cpp | formats/desktop_entry/*) ;;
     *) sources+=("$source") ;;
   esac
 done

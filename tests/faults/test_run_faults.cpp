@@ -19,10 +19,10 @@
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
-#include "ui/input_area.h"
-#include "ui/main_window.h"
-#include "ui/status_line.h"
-#include "ui/text_view.h"
+#include "ui/text_view/input_area.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/status_line.h"
+#include "ui/text_view/text_view.h"
 
 using olvenar_test::waitUntil;
 

@@ -15,18 +15,18 @@
 #include <iostream>
 #include <sqlite3.h>
 
-#include "logic/regstry.h"
-#include "logic/remembered_folders.h"
-#include "platform/registry_sqlite.h"
+#include "core/settings/regstry.h"
+#include "core/settings/remembered_folders.h"
+#include "platform/settings/registry_sqlite.h"
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
-#include "ui/folder_memory.h"
-#include "ui/folder_pane.h"
-#include "ui/main_window.h"
-#include "ui/input_area.h"
-#include "ui/text_view.h"
+#include "ui/folder_pane/folder_memory.h"
+#include "ui/folder_pane/folder_pane.h"
+#include "ui/main_window/main_window.h"
+#include "ui/text_view/input_area.h"
+#include "ui/text_view/text_view.h"
 
 using olvenar_test::waitUntil;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_exchange_text_win32.h"
-#include "platform/ansi_text_win32.h"
+#include "platform/run/ansi_exchange_text_win32.h"
+#include "platform/system/ansi_text_win32.h"
 #include "support/code_page_win32.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "logic/command_line.h"
-#include "platform/command_runner.h"
-#include "platform/exchange_file.h"
-#include "platform/exchange_folder.h"
-#include "platform/exchange_text.h"
+#include "core/command/command_line.h"
+#include "platform/run/command_runner.h"
+#include "platform/run/exchange_file.h"
+#include "platform/run/exchange_folder.h"
+#include "platform/run/exchange_text.h"
 #include "support/test_folders.h"
 
 #include <csignal>

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "platform/desktop_entry.h"
-#include "platform/editor_launcher.h"
+#include "formats/desktop_entry/desktop_entry.h"
+#include "platform/desktop/editor_launcher.h"
 #include "support/test_folders.h"
 
 namespace {

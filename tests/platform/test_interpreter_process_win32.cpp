@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "logic/command_line.h"
-#include "logic/script_command.h"
-#include "platform/ansi_exchange_text_win32.h"
-#include "platform/ansi_text_win32.h"
-#include "platform/interpreter_process_win32.h"
+#include "core/command/command_line.h"
+#include "core/script/script_command.h"
+#include "platform/run/ansi_exchange_text_win32.h"
+#include "platform/system/ansi_text_win32.h"
+#include "platform/run/interpreter_process_win32.h"
 #include "support/code_page_win32.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/registry_sqlite.h"
+#include "platform/settings/registry_sqlite.h"
 #include "support/registry_suite.h"
 
 namespace {

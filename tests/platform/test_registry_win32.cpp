@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/ansi_text_win32.h"
-#include "platform/registry_win32.h"
+#include "platform/system/ansi_text_win32.h"
+#include "platform/settings/registry_win32.h"
 #include "support/code_page_win32.h"
 #include "support/registry_suite.h"
 

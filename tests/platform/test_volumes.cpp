@@ -2,8 +2,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include "platform/volumes.h"
-#include "platform/volumes_posix.h"
+#include "platform/desktop/volumes.h"
+#include "platform/desktop/volumes_posix.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "logic/registry_api.h"
-#include "logic/regstry.h"
+#include "core/settings/registry_api.h"
+#include "core/settings/regstry.h"
 
 namespace olvenar_test {
 

@@ -1,6 +1,7 @@
 // Picking files in the real window: an input file fills the input area, a script fills the
 // command field, the function label, the parameter fields and their captions, and the hint
 // window shows the script's hint lines. Then the whole road: pick, run, see the result.
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,11 @@
 
 #include "support/message_boxes.h"
 #include "support/test_folders.h"
-#include "ui/folder_pane.h"
-#include "ui/hint_window.h"
-#include "ui/input_area.h"
-#include "ui/main_window.h"
-#include "ui/text_view.h"
+#include "ui/folder_pane/folder_pane.h"
+#include "ui/main_window/hint_window.h"
+#include "ui/text_view/input_area.h"
+#include "ui/main_window/main_window.h"
+#include "ui/text_view/text_view.h"
 
 namespace {
 
@@ -99,6 +100,32 @@ TEST_F(FileSelectionTest, PickingAScriptFillsTheCommandTheFieldsAndTheCaptions)
     EXPECT_EQ(labelText("PARM(1)"), QStringLiteral("列"));
     EXPECT_EQ(labelText("PARM(2)"), QStringLiteral("なし"));
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
+}
+
+// Fault: the captions' accessible names stayed "引数1～"… after a script renamed them, so a
+// screen reader read the wrong caption. (A label without a name of its own is named by its
+// text, and Qt announces its changes; offscreen there is no screen reader to hear them.)
+TEST_F(FileSelectionTest, CaptionsThatAScriptSetsAreWhatAScreenReaderReads)
+{
+    writeFile(files.filePath(QStringLiteral("sort.PL")), kSortScript);
+    pick(1, files.path(), QStringLiteral("sort.PL"));
+
+    const auto nameOf = [this](const char *name) {
+        return QAccessible::queryAccessibleInterface(window->findChild<QWidget *>(QString::fromUtf8(name)))
+            ->text(QAccessible::Name);
+    };
+    const std::pair<const char *, const char *> names[] = {
+        {"PARM(0)", "順序"}, {"PARM(1)", "列"},      {"PARM(2)", "なし"},
+        {"p1(0)", "順序"},   {"p1(1)", "列"},        {"p1(2)", "なし"},
+        {"Label4", " 行を並べ替えます"},
+    };
+    for (const auto &[control, name] : names) {
+        SCOPED_TRACE(control);
+        EXPECT_EQ(nameOf(control), QString::fromUtf8(name));
+    }
+    // Names given for their role stay.
+    EXPECT_EQ(nameOf("Command2(1)"), QStringLiteral("バッチプログラム：編集"));
+    EXPECT_EQ(nameOf("Command2(0)"), QStringLiteral("入力ファイル：編集"));
 }
 
 TEST_F(FileSelectionTest, AScriptPathThatNeedsQuotesIsQuotedForTheShell)

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/rerun_in_child.h"
-#include "ui/folder_pane.h"
+#include "ui/folder_pane/folder_pane.h"
 
 // Readable texts in failure messages.
 void PrintTo(const QString &text, std::ostream *out)

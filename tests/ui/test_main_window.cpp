@@ -2,6 +2,8 @@
 // colours, the menu, the focus order, and names for assistive technology.
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -10,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "support/widget_colours.h"
-#include "ui/layout.h"
-#include "ui/main_window.h"
+#include "ui/main_window/layout.h"
+#include "ui/main_window/main_window.h"
+#include "ui/text_view/input_area.h"
 
 namespace {
 
@@ -54,6 +57,32 @@ TEST_F(MainWindowTest, EveryControlStandsWhereTheLayoutPutsIt)
     EXPECT_EQ(find("Text1(1)")->geometry(), QRect(263, 315, 497, 175));
     EXPECT_EQ(find("Drive1(1)")->geometry(), QRect(3, 285, 173, 20));
     EXPECT_EQ(window.centralWidget()->size(), QSize(780, 520));
+}
+
+TEST_F(MainWindowTest, TheWindowKeepsEachControlOfTheLayoutUnderWhatItDoes)
+{
+    const MainWindowControls &c = window.controls();
+    const std::pair<QWidget *, const char *> kept[] = {
+        {c.paneTitles[0], "Label1(0)"},   {c.paneTitles[1], "Label1(1)"},
+        {c.driveLists[0], "Drive1(0)"},   {c.driveLists[1], "Drive1(1)"},
+        {c.folderLists[0], "Dir1(0)"},    {c.folderLists[1], "Dir1(1)"},
+        {c.fileLists[0], "File1(0)"},     {c.fileLists[1], "File1(1)"},
+        {c.editButtons[0], "Command2(0)"}, {c.editButtons[1], "Command2(1)"},
+        {c.hint, "Command4"},             {c.instruction, "Label2"},
+        {c.input, "Text1(0)"},            {c.functionCaption, "Label5"},
+        {c.function, "Label4"},           {c.run, "Command1"},
+        {c.command, "Text2"},             {c.moveUp, "Command3"},
+        {c.parameterCaptions[0], "PARM(0)"}, {c.parameterCaptions[1], "PARM(1)"},
+        {c.parameterCaptions[2], "PARM(2)"}, {c.parametersCaption, "PARMM(2)"},
+        {c.parameters[0], "p1(0)"},       {c.parameters[1], "p1(1)"},
+        {c.parameters[2], "p1(2)"},       {c.result, "Text1(1)"},
+        {c.clear, "Command5"},            {c.resultCaption, "Label3"},
+    };
+    EXPECT_EQ(std::size(kept), mainWindowControls().size());
+    for (const auto &[control, name] : kept) {
+        EXPECT_NE(control, nullptr) << name;
+        EXPECT_EQ(control, find(name)) << name;
+    }
 }
 
 TEST_F(MainWindowTest, TextsAreTheSystemsOwn)

@@ -14,14 +14,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "logic/regstry.h"
-#include "logic/remembered_folders.h"
-#include "platform/registry_sqlite.h"
+#include "core/settings/regstry.h"
+#include "core/settings/remembered_folders.h"
+#include "platform/settings/registry_sqlite.h"
 #include "support/message_boxes.h"
 #include "support/test_folders.h"
-#include "ui/folder_pane.h"
-#include "ui/main_window.h"
-#include "ui/text_view.h"
+#include "ui/folder_pane/folder_pane.h"
+#include "ui/main_window/main_window.h"
+#include "ui/text_view/text_view.h"
 
 using olvenar_test::waitUntil;
 

@@ -1,4 +1,4 @@
-#include "ui/text_view.h"
+#include "ui/text_view/text_view.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,0 +1,16 @@
+#include "platform/desktop/script_files.h"
+
+bool platformRunsShellScripts()
+{
+    return true;
+}
+
+olvenar::CommandInterpreter platformCommandInterpreter()
+{
+    return olvenar::CommandInterpreter::PosixShell;
+}
+
+std::string_view platformPathSeparator()
+{
+    return olvenar::kPosixSeparator;
+}

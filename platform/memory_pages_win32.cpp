@@ -1,6 +1,0 @@
-#include "platform/memory_pages.h"
-
-// Windows gives large pages only to processes holding a privilege that users do not have.
-void adviseLargePages(void *, qsizetype)
-{
-}

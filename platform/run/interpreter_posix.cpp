@@ -1,0 +1,90 @@
+#include "platform/run/interpreter.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+#include "core/command/interpreter_line.h"
+
+struct InterpreterRun::State
+{
+    QProcess *process = nullptr; // a child of the run
+};
+
+InterpreterRun::InterpreterRun(QObject *parent)
+    : QObject(parent), m_state(std::make_unique<State>())
+{
+}
+
+InterpreterRun::~InterpreterRun()
+{
+    if (isRunning()) {
+        m_state->process->disconnect(this);
+        endTree(true);
+        m_state->process->waitForFinished(5000);
+    }
+}
+
+void InterpreterRun::start(const std::string &composedLine, const QString &inputPath,
+                           const QString &outputPath, const QString &errorOutputPath)
+{
+    auto *process = new QProcess(this);
+    m_state->process = process;
+    const std::string script = olvenar::PosixShellScript(
+        composedLine, QFile::encodeName(inputPath).toStdString(),
+        QFile::encodeName(outputPath).toStdString());
+    process->setProgram(QStringLiteral("/bin/sh"));
+    process->setArguments({QStringLiteral("-c"), QString::fromUtf8(script)});
+    // The shell itself reads and writes nothing outside the redirections of its line.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(errorOutputPath);
+    process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        // After a crash the code is the number of the signal that ended the shell.
+        if (status == QProcess::CrashExit)
+            emit ended(0, code);
+        else
+            emit ended(code, 0);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        // A crash comes with `finished` as well; only a failed start ends the run here.
+        if (error == QProcess::FailedToStart)
+            emit failedToStart(m_state->process->errorString());
+    });
+    process->start();
+}
+
+bool InterpreterRun::isRunning() const
+{
+    return m_state->process && m_state->process->state() != QProcess::NotRunning;
+}
+
+void InterpreterRun::endTree(bool force)
+{
+    const qint64 pid = m_state->process ? m_state->process->processId() : 0;
+    if (pid <= 0)
+        return;
+    // The shell leads a process group of its own (see start): the negative id reaches the
+    // shell and every command it started.
+    ::kill(-static_cast<pid_t>(pid), force ? SIGKILL : SIGTERM);
+}
+
+bool InterpreterRun::waitForFinished(int msecs)
+{
+    return !isRunning() || m_state->process->waitForFinished(msecs);
+}
+
+QString signalName(int signal)
+{
+    const char *name = ::strsignal(signal);
+    return name ? QString::fromLocal8Bit(name) : QString();
+}
+
+int signalOfExitStatus(int exitCode)
+{
+    return exitCode > 128 && exitCode < 128 + 65 ? exitCode - 128 : 0;
+}

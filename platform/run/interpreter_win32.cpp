@@ -1,0 +1,92 @@
+#include "platform/run/interpreter.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QWinEventNotifier>
+
+#include "platform/run/interpreter_process_win32.h"
+
+struct InterpreterRun::State
+{
+    InterpreterProcess process;
+    QWinEventNotifier *notifier = nullptr; // a child of the run, while the command runs
+    bool reported = false;
+
+    // Sends `ended` once, whether the notifier or a blocking wait sees the end first.
+    void reportEnd(InterpreterRun &run)
+    {
+        if (reported || !notifier)
+            return;
+        reported = true;
+        notifier->setEnabled(false);
+        emit run.ended(int(process.exitCode()), 0);
+    }
+};
+
+namespace {
+
+std::wstring nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+} // namespace
+
+InterpreterRun::InterpreterRun(QObject *parent)
+    : QObject(parent), m_state(std::make_unique<State>())
+{
+}
+
+InterpreterRun::~InterpreterRun()
+{
+    // The notifier waits on the process handle, which the process closes as it goes.
+    delete m_state->notifier;
+    m_state->notifier = nullptr;
+}
+
+void InterpreterRun::start(const std::string &composedLine, const QString &inputPath,
+                           const QString &outputPath, const QString &errorOutputPath)
+{
+    std::wstring error;
+    if (!m_state->process.start(composedLine, nativePath(inputPath), nativePath(outputPath),
+                                nativePath(errorOutputPath), error)) {
+        // Reported from the event loop, as the end of a command that ran would be.
+        const QString message = QString::fromStdWString(error);
+        QMetaObject::invokeMethod(
+            this, [this, message] { emit failedToStart(message); }, Qt::QueuedConnection);
+        return;
+    }
+    m_state->notifier = new QWinEventNotifier(m_state->process.processHandle(), this);
+    connect(m_state->notifier, &QWinEventNotifier::activated, this,
+            [this] { m_state->reportEnd(*this); });
+}
+
+bool InterpreterRun::isRunning() const
+{
+    return m_state->process.isRunning();
+}
+
+void InterpreterRun::endTree(bool)
+{
+    m_state->process.endTree();
+}
+
+bool InterpreterRun::waitForFinished(int msecs)
+{
+    // A negative time waits without end (the system's INFINITE).
+    const unsigned long wait = msecs < 0 ? 0xFFFFFFFFUL : static_cast<unsigned long>(msecs);
+    if (!m_state->process.waitForEnd(wait))
+        return false;
+    m_state->reportEnd(*this);
+    return true;
+}
+
+QString signalName(int)
+{
+    return QString();
+}
+
+int signalOfExitStatus(int)
+{
+    return 0;
+}

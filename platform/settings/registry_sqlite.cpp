@@ -1,0 +1,439 @@
+#include "platform/settings/registry_sqlite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <cstring>
+#include <optional>
+#include <sqlite3.h>
+
+using namespace olvenar;
+
+namespace {
+
+// "OLVR": tells our store apart from any other SQLite file that happens to lie at the path.
+constexpr int kApplicationId = 0x4F4C5652;
+constexpr int kSchemaVersion = 1;
+// Handles stay below the range of the predefined roots, so that one is never taken for the
+// other.
+constexpr RegHandle kLastHandle = 0x7FFFFFFF;
+
+constexpr const char *kCreateSchema = R"sql(
+CREATE TABLE reg_key (
+    id INTEGER PRIMARY KEY,
+    path TEXT NOT NULL,
+    folded TEXT NOT NULL UNIQUE
+);
+CREATE TABLE reg_value (
+    key_id INTEGER NOT NULL REFERENCES reg_key(id),
+    name TEXT NOT NULL,
+    folded TEXT NOT NULL,
+    type INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    PRIMARY KEY (key_id, folded)
+) WITHOUT ROWID;
+INSERT INTO reg_key (path, folded) VALUES ('', '');
+)sql";
+
+// A prepared statement that finalizes itself. Values are only ever bound, never spliced.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql)
+    {
+        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(int index, const std::string &text)
+    {
+        keep(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement &bind(int index, std::int64_t number)
+    {
+        keep(sqlite3_bind_int64(m_stmt, index, number));
+        return *this;
+    }
+    Statement &bindBlob(int index, const std::uint8_t *data, std::uint32_t size)
+    {
+        // A null pointer would bind NULL; an empty value is an empty blob.
+        keep(size == 0 ? sqlite3_bind_zeroblob(m_stmt, index, 0)
+                       : sqlite3_bind_blob(m_stmt, index, data, static_cast<int>(size),
+                                           SQLITE_TRANSIENT));
+        return *this;
+    }
+
+    // SQLITE_ROW, SQLITE_DONE, or the first error met since the statement was prepared.
+    int step()
+    {
+        if (m_rc != SQLITE_OK)
+            return m_rc;
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            m_rc = rc;
+        return rc;
+    }
+
+    sqlite3_stmt *get() const { return m_stmt; }
+
+private:
+    void keep(int rc)
+    {
+        if (m_rc == SQLITE_OK)
+            m_rc = rc;
+    }
+
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+bool exec(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Runs `work` as one write transaction and gives SQLITE_OK or the error that stopped it.
+// IMMEDIATE takes the write lock before anything is read, so a second running copy waits for
+// it (busy timeout) instead of failing halfway.
+template<typename Work>
+int inWriteTransaction(sqlite3 *db, Work &&work)
+{
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (work()) {
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return rc;
+    } else {
+        rc = sqlite3_extended_errcode(db);
+    }
+    exec(db, "ROLLBACK");
+    return rc == SQLITE_OK ? SQLITE_ERROR : rc;
+}
+
+// The first column of the first row, for a statement that gives one number.
+std::optional<std::int64_t> number(sqlite3 *db, const char *sql)
+{
+    Statement statement(db, sql);
+    if (statement.step() != SQLITE_ROW)
+        return std::nullopt;
+    return sqlite3_column_int64(statement.get(), 0);
+}
+
+bool isDamage(int rc)
+{
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Registry names ignore letter case. Names that are not UTF-8 compare byte for byte; their
+// folded form cannot equal that of any UTF-8 name, which is always valid UTF-8.
+std::string folded(const std::string &name)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(QByteArrayView(name.data(), qsizetype(name.size())));
+    if (decoder.hasError())
+        return name;
+    return text.toCaseFolded().toStdString();
+}
+
+// Looks a key up by its path in any letter case. Gives SQLITE_ROW with its id in `id`,
+// SQLITE_DONE when there is no such key, or the error that stopped the read.
+int findKey(sqlite3 *db, const std::string &path, std::int64_t &id)
+{
+    Statement select(db, "SELECT id FROM reg_key WHERE folded = ?1");
+    select.bind(1, folded(path));
+    const int rc = select.step();
+    if (rc == SQLITE_ROW)
+        id = sqlite3_column_int64(select.get(), 0);
+    return rc;
+}
+
+// A key path is empty (the root itself) or names separated by single "\".
+bool isValidKeyPath(const std::string &path)
+{
+    if (path.empty())
+        return true;
+    if (path.front() == '\\' || path.back() == '\\')
+        return false;
+    return path.find("\\\\") == std::string::npos;
+}
+
+} // namespace
+
+RegistrySqlite::RegistrySqlite(const QString &databasePath, int busyTimeoutMs)
+    : m_path(databasePath)
+    , m_busyTimeoutMs(busyTimeoutMs)
+{
+    OpenOutcome outcome = openDatabase();
+    if (outcome == OpenOutcome::Damaged) {
+        closeDatabase();
+        outcome = moveAside() ? openDatabase() : OpenOutcome::Unavailable;
+    }
+    if (outcome != OpenOutcome::Ready)
+        closeDatabase();
+}
+
+RegistrySqlite::~RegistrySqlite()
+{
+    closeDatabase();
+}
+
+QString RegistrySqlite::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/olvenar/settings.sqlite3");
+}
+
+RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
+{
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return OpenOutcome::Unavailable;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
+        return OpenOutcome::Unavailable;
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+
+    // Only reads until the file is known to be ours: a file that is moved aside must keep the
+    // bytes it had. A file that is not a database fails at the first of them.
+    if (const OpenOutcome checked = checkFile(); checked != OpenOutcome::Ready)
+        return checked;
+
+    if (!exec(m_db, "PRAGMA journal_mode=WAL") || !exec(m_db, "PRAGMA synchronous=FULL"))
+        return OpenOutcome::Unavailable;
+
+    // A store that has its schema needs no write to open: another program that holds the
+    // write lock for a long time must not keep the tool from reading its settings.
+    const std::optional<std::int64_t> tables = number(m_db, "SELECT count(*) FROM sqlite_schema");
+    if (tables && *tables != 0)
+        return OpenOutcome::Ready;
+
+    // Inside one write transaction, so that two copies starting on a new file do not both lay
+    // down the schema.
+    const int rc = inWriteTransaction(m_db, [&] {
+        const auto tables = number(m_db, "SELECT count(*) FROM sqlite_schema");
+        if (!tables)
+            return false;
+        if (*tables != 0)
+            return true;
+        const std::string stamp = "PRAGMA application_id=" + std::to_string(kApplicationId)
+                                  + "; PRAGMA user_version=" + std::to_string(kSchemaVersion);
+        return exec(m_db, kCreateSchema) && exec(m_db, stamp.c_str());
+    });
+    if (rc != SQLITE_OK)
+        return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+    return OpenOutcome::Ready;
+}
+
+RegistrySqlite::OpenOutcome RegistrySqlite::checkFile()
+{
+    auto failed = [this] {
+        return isDamage(sqlite3_extended_errcode(m_db)) ? OpenOutcome::Damaged
+                                                        : OpenOutcome::Unavailable;
+    };
+    {
+        Statement check(m_db, "PRAGMA quick_check");
+        if (check.step() != SQLITE_ROW)
+            return failed();
+        const auto *verdict = reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0));
+        if (!verdict || std::strcmp(verdict, "ok") != 0)
+            return OpenOutcome::Damaged;
+    }
+    const std::optional<std::int64_t> tables = number(m_db, "SELECT count(*) FROM sqlite_schema");
+    const std::optional<std::int64_t> applicationId = number(m_db, "PRAGMA application_id");
+    const std::optional<std::int64_t> version = number(m_db, "PRAGMA user_version");
+    if (!tables || !applicationId || !version)
+        return failed();
+    if (*tables == 0)
+        return OpenOutcome::Ready;
+    // Some other program's database: not ours to use, and not ours to destroy.
+    if (*applicationId != kApplicationId)
+        return OpenOutcome::Damaged;
+    // A store of a later version of the tool is left alone for that version.
+    if (*version > kSchemaVersion)
+        return OpenOutcome::Unavailable;
+    Statement keys(m_db, "SELECT id, path, folded FROM reg_key LIMIT 0");
+    Statement values(m_db, "SELECT key_id, name, folded, type, data FROM reg_value LIMIT 0");
+    return keys.step() == SQLITE_DONE && values.step() == SQLITE_DONE ? OpenOutcome::Ready
+                                                                      : OpenOutcome::Damaged;
+}
+
+void RegistrySqlite::closeDatabase()
+{
+    m_handles.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool RegistrySqlite::moveAside()
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = m_path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal"));
+         ++n)
+        target = m_path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-')
+                 + QString::number(n);
+    if (!QFile::rename(m_path, target))
+        return false;
+    m_movedAside = target;
+    // The journal files go along: a new store must never replay an old log, and the log may
+    // hold part of what the damaged file is missing.
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                 QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(m_path + suffix) && !QFile::rename(m_path + suffix, target + suffix))
+            return false;
+    }
+    return true;
+}
+
+RegHandle RegistrySqlite::newHandle(std::int64_t keyId)
+{
+    do {
+        m_lastHandle = m_lastHandle >= kLastHandle ? 1 : m_lastHandle + 1;
+    } while (m_handles.count(m_lastHandle) != 0);
+    m_handles.emplace(m_lastHandle, keyId);
+    return m_lastHandle;
+}
+
+const std::int64_t *RegistrySqlite::keyOf(RegHandle handle) const
+{
+    const auto found = m_handles.find(handle);
+    return found == m_handles.end() ? nullptr : &found->second;
+}
+
+RegStatus RegistrySqlite::refusalFor(RegRoot root, const std::string &path) const
+{
+    if (!m_db)
+        return kRegStoreFailed;
+    if (root != kHkeyCurrentUser)
+        return kRegInvalidHandle;
+    if (!isValidKeyPath(path))
+        return kRegBadPathname;
+    return kRegSuccess;
+}
+
+RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::uint32_t,
+                                    std::uint32_t, RegHandle &handle, std::uint32_t *disposition)
+{
+    handle = 0;
+    if (const RegStatus refusal = refusalFor(root, path); refusal != kRegSuccess)
+        return refusal;
+
+    // A key that exists is only opened: start-up creates keys that are nearly always there,
+    // and a read never waits for another program's write lock.
+    std::int64_t keyId = 0;
+    if (findKey(m_db, path, keyId) == SQLITE_ROW) {
+        handle = newHandle(keyId);
+        if (disposition)
+            *disposition = kRegOpenedExistingKey;
+        return kRegSuccess;
+    }
+
+    bool created = false;
+    const int rc = inWriteTransaction(m_db, [&] {
+        // Every key on the path, the key itself last.
+        for (std::size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
+            const std::string prefix = path.substr(0, end);
+            Statement insert(m_db, "INSERT INTO reg_key (path, folded) VALUES (?1, ?2) "
+                                   "ON CONFLICT (folded) DO NOTHING");
+            insert.bind(1, prefix).bind(2, folded(prefix));
+            if (insert.step() != SQLITE_DONE)
+                return false;
+            created = sqlite3_changes(m_db) > 0;
+            if (end == std::string::npos)
+                break;
+        }
+        return findKey(m_db, path, keyId) == SQLITE_ROW;
+    });
+    if (rc != SQLITE_OK)
+        return kRegStoreFailed;
+    handle = newHandle(keyId);
+    if (disposition)
+        *disposition = created ? kRegCreatedNewKey : kRegOpenedExistingKey;
+    return kRegSuccess;
+}
+
+RegStatus RegistrySqlite::openKey(RegRoot root, const std::string &path, std::uint32_t,
+                                  std::uint32_t, RegHandle &handle)
+{
+    handle = 0;
+    if (const RegStatus refusal = refusalFor(root, path); refusal != kRegSuccess)
+        return refusal;
+    std::int64_t keyId = 0;
+    const int rc = findKey(m_db, path, keyId);
+    if (rc == SQLITE_DONE)
+        return kRegNotFound;
+    if (rc != SQLITE_ROW)
+        return kRegStoreFailed;
+    handle = newHandle(keyId);
+    return kRegSuccess;
+}
+
+RegStatus RegistrySqlite::setValue(RegHandle handle, const std::string &name, RegType type,
+                                   const std::uint8_t *data, std::uint32_t size)
+{
+    const std::int64_t *keyId = keyOf(handle);
+    if (!keyId || !m_db)
+        return kRegInvalidHandle;
+    if (!data && size != 0)
+        return kRegInvalidParameter;
+    const int rc = inWriteTransaction(m_db, [&] {
+        // A value keeps the spelling of its name from when it was first stored.
+        Statement upsert(m_db, "INSERT INTO reg_value (key_id, name, folded, type, data) "
+                               "VALUES (?1, ?2, ?3, ?4, ?5) "
+                               "ON CONFLICT (key_id, folded) DO UPDATE SET "
+                               "type = excluded.type, data = excluded.data");
+        upsert.bind(1, *keyId).bind(2, name).bind(3, folded(name)).bind(4, std::int64_t{type});
+        upsert.bindBlob(5, data, size);
+        return upsert.step() == SQLITE_DONE;
+    });
+    return rc == SQLITE_OK ? kRegSuccess : kRegStoreFailed;
+}
+
+RegStatus RegistrySqlite::queryValue(RegHandle handle, const std::string &name, RegType *type,
+                                     std::uint8_t *data, std::uint32_t *size)
+{
+    const std::int64_t *keyId = keyOf(handle);
+    if (!keyId || !m_db)
+        return kRegInvalidHandle;
+    if (data && !size)
+        return kRegInvalidParameter;
+    Statement select(m_db, "SELECT type, data FROM reg_value WHERE key_id = ?1 AND folded = ?2");
+    select.bind(1, *keyId).bind(2, folded(name));
+    const int rc = select.step();
+    if (rc == SQLITE_DONE)
+        return kRegNotFound;
+    if (rc != SQLITE_ROW)
+        return kRegStoreFailed;
+
+    const auto storedType = static_cast<RegType>(sqlite3_column_int64(select.get(), 0));
+    const void *stored = sqlite3_column_blob(select.get(), 1);
+    const auto storedSize = static_cast<std::uint32_t>(sqlite3_column_bytes(select.get(), 1));
+    if (type)
+        *type = storedType;
+    if (!data) {
+        if (size)
+            *size = storedSize;
+        return kRegSuccess;
+    }
+    const std::uint32_t room = *size;
+    *size = storedSize;
+    if (room < storedSize)
+        return kRegMoreData;
+    if (storedSize != 0)
+        std::memcpy(data, stored, storedSize);
+    return kRegSuccess;
+}
+
+RegStatus RegistrySqlite::closeKey(RegHandle handle)
+{
+    return m_handles.erase(handle) != 0 ? kRegSuccess : kRegInvalidHandle;
+}

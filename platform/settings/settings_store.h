@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "core/settings/registry_api.h"
+
+// The current user's settings store on this platform as the window opened it: the registry
+// itself on Windows; elsewhere a SQLite file of the tool's own, at `databasePath`, or at its
+// default place when that is empty (Windows has no such file and ignores it). A call may wait
+// up to `waitMs` while another program holds the store locked.
+struct SettingsStore
+{
+    std::unique_ptr<olvenar::RegistryApi> registry;
+    QString location;   // where the settings live, for the user
+    bool opened = true; // false: nothing can be read or stored in this session
+    QString movedAside; // where a damaged store file was moved at open; empty when none was
+};
+
+SettingsStore openSettingsStore(const QString &databasePath, int waitMs);
+
+// A text of the windows (a folder) in the store's narrow form, and back: UTF-8 on POSIX, the
+// ANSI code page on Windows, where a character that the code page lacks becomes "?".
+std::string toSettingsText(const QString &text);
+QString fromSettingsText(const std::string &text);

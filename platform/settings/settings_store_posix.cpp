@@ -1,0 +1,25 @@
+#include "platform/settings/settings_store.h"
+
+#include "platform/settings/registry_sqlite.h"
+
+SettingsStore openSettingsStore(const QString &databasePath, int waitMs)
+{
+    const QString path = databasePath.isEmpty() ? RegistrySqlite::defaultPath() : databasePath;
+    auto database = std::make_unique<RegistrySqlite>(path, waitMs);
+    SettingsStore store;
+    store.location = path;
+    store.opened = database->isOpen();
+    store.movedAside = database->movedAsidePath();
+    store.registry = std::move(database);
+    return store;
+}
+
+std::string toSettingsText(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString fromSettingsText(const std::string &text)
+{
+    return QString::fromStdString(text);
+}

@@ -1,0 +1,78 @@
+#include "ui/folder_pane/folder_listing.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/text/file_pattern.h"
+
+namespace {
+
+// Why a folder cannot be listed, in words for the user; empty when nothing is in the way.
+QString folderProblem(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!info.exists())
+        return QStringLiteral("フォルダー「%1」が見つかりません。"
+                              "削除されたか、取り外された可能性があります。")
+            .arg(shown);
+    if (!info.isDir())
+        return QStringLiteral("「%1」はフォルダーではありません。").arg(shown);
+    if (!info.isReadable() || !info.isExecutable())
+        return QStringLiteral("フォルダー「%1」を開く権限がありません。").arg(shown);
+    return {};
+}
+
+} // namespace
+
+void sortNames(QStringList &names)
+{
+    // The "C" locale's collation compares code points and knows no numbers; a person reading
+    // names there still expects "file2" before "file10".
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Keys once per name rather than a collation per comparison: folders can hold many files.
+    std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+    keyed.reserve(std::size_t(names.size()));
+    for (const QString &name : names)
+        keyed.emplace_back(collator.sortKey(name), name);
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        const int order = a.first.compare(b.first);
+        // Names that the collator holds equal ("a.txt", "A.txt") still get a fixed order.
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        names[qsizetype(i)] = std::move(keyed[i].second);
+}
+
+FolderListing readFolder(const QString &folder, const QString &pattern)
+{
+    FolderListing listing;
+    listing.error = folderProblem(folder);
+    if (!listing.error.isEmpty())
+        return listing;
+    const QDir dir(folder);
+    listing.subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    const std::string patternList = pattern.toStdString();
+    for (const QString &name : dir.entryList(QDir::Files, QDir::NoSort)) {
+        if (olvenar::MatchesFilePattern(name.toStdString(), patternList))
+            listing.files.append(name);
+    }
+    // A folder removed while it was read lists as empty; that is not what it holds.
+    listing.error = folderProblem(folder);
+    if (!listing.error.isEmpty())
+        return FolderListing{listing.error, {}, {}};
+    sortNames(listing.subfolders);
+    sortNames(listing.files);
+    return listing;
+}

@@ -1,7 +1,0 @@
-#include "ui/input_area.h"
-
-InputArea::InputArea(QWidget *parent)
-    : TextView(parent)
-{
-    setReadOnly(false);
-}

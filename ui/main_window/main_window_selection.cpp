@@ -1,0 +1,118 @@
+// Selecting a file in either pane, and the hint window: an input file is loaded into the input
+// area; a script becomes the selected script, fills the command field by its extension and
+// its header fills the function label, the parameter fields and their captions.
+//
+// Files are read and decoded whole before anything is applied, so a header read and a hint
+// read never interleave, and no file stays open while events are processed.
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "core/script/script_command.h"
+#include "core/script/script_header.h"
+#include "core/settings/remembered_folders.h"
+#include "platform/files/input_file.h"
+#include "platform/desktop/script_files.h"
+#include "platform/files/text_file.h"
+#include "ui/folder_pane/folder_pane.h"
+#include "ui/main_window/hint_window.h"
+#include "ui/text_view/input_area.h"
+#include "ui/main_window/main_window.h"
+
+namespace {
+
+const QString kNoCaption = QStringLiteral("なし");
+
+} // namespace
+
+void MainWindow::onFileClicked(int index)
+{
+    const FolderPane *pane = m_panes[index];
+    QWidget *list = m_ui.fileLists[index];
+    const QString name = pane->selectedFileName();
+    if (name.isEmpty())
+        return;
+    list->setEnabled(false);
+    const QString fullPath = QString::fromStdString(olvenar::ComposeFullPath(
+        QDir::toNativeSeparators(pane->folder()).toStdString(), name.toStdString(),
+        platformPathSeparator()));
+    if (index == olvenar::kInputPane)
+        loadInputFile(fullPath);
+    else
+        selectScript(fullPath);
+    list->setEnabled(true);
+}
+
+void MainWindow::loadInputFile(const QString &path)
+{
+    const InputFile loaded = readInputFile(path);
+    if (!loaded.ok) {
+        showMessage(loaded.error); // the input area keeps what it held
+        return;
+    }
+    m_ui.input->replaceText(loaded.text);
+}
+
+void MainWindow::selectScript(const QString &path)
+{
+    m_scriptPath = path;
+    if (const auto command = olvenar::ScriptCommand(path.toStdString(), platformCommandInterpreter()))
+        m_ui.command->setText(QString::fromStdString(*command));
+
+    const LoadedFile script = loadTextFile(path);
+    if (!script.ok) {
+        // The label, the fields and the captions keep what the previous script gave them.
+        showMessage(script.error);
+        return;
+    }
+    QLabel *function = m_ui.function;
+    for (int k = 0; k < 3; ++k)
+        setCaption(k, kNoCaption);
+    function->clear();
+
+    olvenar::SelectionReader reader;
+    for (const std::string &line : olvenar::SplitScriptLines(script.content.text.toStdString())) {
+        const olvenar::HeaderLineEffects effects = reader.ReadLine(line);
+        if (effects.functionText)
+            function->setText(QString::fromStdString(*effects.functionText));
+        if (effects.defaultValue)
+            m_ui.parameters[effects.defaultValue->field]->setText(
+                QString::fromStdString(effects.defaultValue->text));
+        for (const olvenar::FieldText &caption : effects.captions)
+            setCaption(caption.field, QString::fromStdString(caption.text));
+    }
+}
+
+void MainWindow::setCaption(int field, const QString &caption)
+{
+    m_ui.parameterCaptions[field]->setText(caption);
+    // The field is named by the caption that stands above it.
+    m_ui.parameters[field]->setAccessibleName(caption);
+}
+
+QString MainWindow::hintTextOfSelectedScript() const
+{
+    if (m_scriptPath.isEmpty())
+        return QStringLiteral("スクリプトが選択されていません。バッチプログラムの一覧でスクリプトを選んでから、もう一度「ヒント」を押してください。");
+    const LoadedFile script = loadTextFile(m_scriptPath);
+    if (!script.ok)
+        return QStringLiteral("スクリプトを読めません。\n") + script.error;
+    QString hints = QString::fromStdString(olvenar::ReadHintText(script.content.text.toStdString()));
+    // Each hint line ends in CR LF; the text box separates lines by LF alone.
+    hints.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return hints;
+}
+
+void MainWindow::onHintClicked()
+{
+    // While the window is open a press only brings it to the front; it goes on showing the
+    // hints of the script that was selected when it opened.
+    if (!m_hint) {
+        m_hint = new HintWindow;
+        m_hint->setHintText(hintTextOfSelectedScript());
+    }
+    m_hint->show();
+    m_hint->raise();
+    m_hint->activateWindow();
+}

@@ -1,0 +1,89 @@
+#include "ui/text_view/edit_history.h"
+
+#include <utility>
+
+namespace {
+
+// How much replaced text the history keeps, in UTF-16 characters (2 bytes each). Enough for
+// every ordinary edit and for Move up of a text of a hundred megabytes; beyond it the oldest
+// steps go first, and the newest is always kept so the last change can be taken back.
+constexpr qsizetype kCharacterBudget = qsizetype(1) << 27;
+
+// What a step costs besides its text, so that countless tiny steps are bounded too.
+constexpr qsizetype kStepWeight = 32;
+
+} // namespace
+
+qsizetype EditHistory::weightOf(const Step &step)
+{
+    return step.other.size() + kStepWeight;
+}
+
+void EditHistory::record(Step step)
+{
+    for (const Step &dropped : m_redo)
+        m_weight -= weightOf(dropped);
+    m_redo.clear();
+
+    const bool joins = m_open && step.kind == Kind::Typing && step.other.isEmpty() &&
+                       !m_undo.empty() && m_undo.back().kind == Kind::Typing &&
+                       step.position == m_undo.back().position + m_undo.back().presentLength;
+    m_open = step.kind == Kind::Typing;
+    if (joins) {
+        m_undo.back().presentLength += step.presentLength;
+        return;
+    }
+    m_weight += weightOf(step);
+    m_undo.push_back(std::move(step));
+    keepWithinBudget();
+}
+
+EditHistory::Step EditHistory::takeUndo()
+{
+    m_open = false;
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    m_weight -= weightOf(step);
+    return step;
+}
+
+EditHistory::Step EditHistory::takeRedo()
+{
+    m_open = false;
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    m_weight -= weightOf(step);
+    return step;
+}
+
+void EditHistory::putUndone(Step step)
+{
+    m_weight += weightOf(step);
+    m_redo.push_back(std::move(step));
+    keepWithinBudget();
+}
+
+void EditHistory::putRedone(Step step)
+{
+    m_weight += weightOf(step);
+    m_undo.push_back(std::move(step));
+    keepWithinBudget();
+}
+
+void EditHistory::clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+    m_weight = 0;
+    m_open = false;
+}
+
+void EditHistory::keepWithinBudget()
+{
+    // Undo steps are dropped oldest first; the redo stack is only ever as deep as what was
+    // undone, which the budget already allowed.
+    while (m_weight > kCharacterBudget && m_undo.size() > 1) {
+        m_weight -= weightOf(m_undo.front());
+        m_undo.pop_front();
+    }
+}

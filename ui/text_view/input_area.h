@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/text_view/text_view.h"
+
+// The input area: the text a run hands to the command, editable by the user. It is a
+// TextView, so a text of hundreds of megabytes (by Move up, or a loaded file) shows at once
+// and a run saves the very string the view holds, without rebuilding it.
+//
+// Replacing the whole text is one step that Undo reverses, so Move up never destroys the
+// earlier input without a way back.
+class InputArea : public TextView
+{
+    Q_OBJECT
+public:
+    explicit InputArea(QWidget *parent = nullptr);
+
+    // Replaces the whole text; Undo brings the text before it back.
+    void replaceText(const QString &text) { replaceAll(text); }
+};
