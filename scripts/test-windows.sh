@@ -14,10 +14,9 @@ fail() {
 }
 
 build=build-mingw
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DOLVENAR_WITH_QT=OFF -DOLVENAR_GTEST_SOURCE=/usr/src/googletest >/dev/null
-cmake --build "$build" -j2
+# The "windows" preset (CMakePresets.json) builds into build-mingw.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j2
 
 wine=$(command -v wine64 || command -v wine || true)
 [ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64

@@ -7,16 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOLVENAR_SANITIZE=ON >/dev/null
-cmake --build build-test
-# The logic must also build without Qt.
-cmake -S . -B build-logic -G Ninja -DOLVENAR_WITH_QT=OFF >/dev/null
-cmake --build build-logic
-export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-logic --output-on-failure
-ctest --test-dir build-test --output-on-failure -j2
+# The presets (CMakePresets.json) give the folders and options: build-test, build-logic.
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+# The core must also build without Qt.
+cmake --preset core >/dev/null
+cmake --build --preset core
+ctest --preset core
+ctest --preset sanitize
 scripts/test-windows.sh
 # About a minute of fuzzing, with the same sanitizers (scripts/fuzz-check.sh).
 scripts/fuzz-check.sh

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Fails when a source includes a header of a floor above its own, or of a part beside it that it
+# may not use (docs/ARCHITECTURE.md): core/ uses only core/; formats/ only formats/ and the
+# result type of core/; platform/ nothing of ui/; in ui/, the text view and the folder pane know
+# nothing of the main window, nor of each other.
+set -euo pipefail
+root="${1:-$(dirname "$0")/../..}"
+cd "$root"
+
+status=0
+# check FOLDER ALLOWED-REGEX: every project include in FOLDER must match ALLOWED-REGEX.
+check() {
+  local folder=$1 allowed=$2
+  while IFS= read -r hit; do
+    local file=${hit%%:*} header
+    header=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${hit#*:}")
+    # Headers beside the file (a target's private ones, named without a folder) are its own.
+    [[ $header != */* ]] && continue
+    if ! [[ $header =~ $allowed ]]; then
+      echo "$file includes $header, which $folder may not use"
+      status=1
+    fi
+  done < <(grep -rHE '^\s*#include "' "$folder" --include='*.h' --include='*.cpp' || true)
+}
+
+check core '^core/'
+check formats '^(formats/|core/result/)'
+check platform '^(platform/|formats/|core/)'
+check ui/text_view '^(ui/text_view/|core/|formats/|platform/)'
+check ui/folder_pane '^(ui/folder_pane/|core/|formats/|platform/)'
+check ui/main_window '^(ui/|core/|formats/|platform/)'
+
+[ $status -eq 0 ] && echo "every floor uses only the floors below it"
+exit $status
