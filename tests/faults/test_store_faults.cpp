@@ -105,7 +105,7 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
             EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("設定ファイルを開けません")))
                 << settingsState(w).toStdString();
             EXPECT_EQ(QDir(w.window->pane(0)->folder()), QDir::current());
-            ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok);
+            ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok());
             EXPECT_TRUE(settingsState(w).contains(QStringLiteral("フォルダーを記憶できません")))
                 << settingsState(w).toStdString();
             expectRunsAndShowsNoMessage(w);
@@ -135,7 +135,7 @@ TEST_F(StoreFaultTest, StoreFileReplacedByGarbage)
     EXPECT_EQ(QDir(w.window->pane(0)->folder()), QDir::current());
 
     // The new store takes the folders from now on.
-    ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok);
+    ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok());
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(elsewhere.path()));
     EXPECT_FALSE(settingsState(w).contains(QStringLiteral("フォルダーを記憶できません")));
     expectRunsAndShowsNoMessage(w);
@@ -159,7 +159,7 @@ TEST_F(StoreFaultTest, StoreLockedByAnotherProgramForALongTime)
     EXPECT_EQ(settingsState(w), QString());
 
     clock.restart();
-    ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok);
+    ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok());
     const qint64 changeMs = clock.elapsed();
     std::cout << "with the store locked: start-up took " << startMs << " ms, a folder change "
               << changeMs << " ms\n";

@@ -51,8 +51,8 @@ protected:
     // Clicks a file in a pane's list, as the user does.
     void pick(int pane, const QString &folder, const QString &name)
     {
-        ASSERT_TRUE(window->pane(pane)->setFolder(folder).ok);
-        ASSERT_TRUE(window->pane(pane)->refresh().ok); // files written since the last listing
+        ASSERT_TRUE(window->pane(pane)->setFolder(folder).ok());
+        ASSERT_TRUE(window->pane(pane)->refresh().ok()); // files written since the last listing
         auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(%1)").arg(pane));
         const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
@@ -142,7 +142,7 @@ TEST_F(FileSelectionTest, AScriptDeletedMeanwhileGivesAMessageAndKeepsTheEarlier
     writeFile(files.filePath(QStringLiteral("sort.pl")), kSortScript);
     writeFile(files.filePath(QStringLiteral("gone.awk")), "#FUNC never shown\n");
     pick(1, files.path(), QStringLiteral("sort.pl"));
-    ASSERT_TRUE(window->pane(1)->setFolder(files.path()).ok);
+    ASSERT_TRUE(window->pane(1)->setFolder(files.path()).ok());
     QFile::remove(files.filePath(QStringLiteral("gone.awk")));
     auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
     const QRect rect = list->visualItemRect(list->findItems(QStringLiteral("gone.awk"), Qt::MatchExactly).value(0));
@@ -176,6 +176,68 @@ TEST_F(FileSelectionTest, PickingAnInputFileLoadsItAndLeavesTheScriptAlone)
     pick(0, files.path(), QStringLiteral("image.bin"));
     EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
     EXPECT_TRUE(input->text().startsWith(QStringLiteral("日本語")));
+}
+
+// Fault: disabling the file list while the picked file loaded passed the focus on to the folder
+// list for good, so the next arrow key moved the folder highlight instead of the file.
+TEST_F(FileSelectionTest, ArrowKeysGoOnBrowsingTheFileListAfterEachPick)
+{
+    const struct
+    {
+        int pane;
+        QStringList names;
+    } cases[] = {
+        {0, {"a.txt", "b.txt", "c.txt", "d.txt"}},
+        {1, {"a.pl", "b.pl", "c.pl", "d.pl"}},
+    };
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto *input = window->findChild<InputArea *>(QStringLiteral("Text1(0)"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pane);
+        for (const QString &name : c.names)
+            writeFile(files.filePath(name), "#FUNC " + name.toUtf8() + "\n");
+        ASSERT_TRUE(window->pane(c.pane)->setFolder(files.path()).ok());
+        ASSERT_TRUE(window->pane(c.pane)->refresh().ok());
+        auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(%1)").arg(c.pane));
+        auto *folders = window->findChild<QListWidget *>(QStringLiteral("Dir1(%1)").arg(c.pane));
+        const int folderRow = folders->currentRow();
+        // What the pick of `row` shows: the input file's text, or the script's function text.
+        const auto shownFor = [&](int row) {
+            const QString name = list->item(row)->text();
+            return c.pane == 0 ? input->text().trimmed() == "#FUNC " + name
+                               : labelText("Label4") == " " + name;
+        };
+
+        list->setFocus();
+        int row = -1;
+        for (int press = 0; press < 3; ++press) {
+            SCOPED_TRACE(press);
+            ASSERT_EQ(QApplication::focusWidget(), list);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            ASSERT_GE(list->currentRow(), 0);
+            if (row >= 0) {
+                EXPECT_EQ(list->currentRow(), row + 1);
+            }
+            row = list->currentRow();
+            EXPECT_TRUE(shownFor(row)) << list->item(row)->text().toStdString();
+            EXPECT_TRUE(list->isEnabled());
+        }
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        EXPECT_EQ(folders->currentRow(), folderRow);
+        EXPECT_EQ(window->pane(c.pane)->folder(), files.path());
+    }
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
+
+    // A file that cannot be loaded: once its message is read, the list has the focus again.
+    writeFile(files.filePath(QStringLiteral("z.bin")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11));
+    ASSERT_TRUE(window->pane(0)->refresh().ok());
+    auto *inputFiles = window->findChild<QListWidget *>(QStringLiteral("File1(0)"));
+    inputFiles->setFocus();
+    QTest::keyClick(inputFiles, Qt::Key_End);
+    EXPECT_EQ(window->pane(0)->selectedFileName(), QStringLiteral("z.bin"));
+    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
+    EXPECT_EQ(window->focusWidget(), inputFiles);
 }
 
 TEST_F(FileSelectionTest, AnRtfInputFileShowsItsText)

@@ -1,18 +1,24 @@
 // One folder pane on temporary folders: the chained drive, folder and file lists, the change
 // signal that the saving rule hangs on, the file patterns and order, failures, and file
 // selection by the user versus from code. Two stand-in drives live in the temporary folder.
+// Then the folder lists as the real window sizes them: long names and deep folders.
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "ui/folder_pane/folder_pane.h"
+#include "ui/folder_pane/pane_failure_text.h"
+#include "ui/main_window/main_window.h"
 
 // Readable texts in failure messages.
 void PrintTo(const QString &text, std::ostream *out)
@@ -21,6 +27,9 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace {
+
+using olvenar::Failure;
+using olvenar::FailureKind;
 
 QStringList texts(const QListWidget *list)
 {
@@ -100,6 +109,17 @@ protected:
         const QList<QListWidgetItem *> found = files->findItems(name, Qt::MatchExactly);
         return found.isEmpty() ? nullptr : found.first();
     }
+    // The failure that the n-th failed() carried.
+    Failure reported(qsizetype n) const
+    {
+        EXPECT_EQ(failures->at(n).at(0).toInt(), 0);
+        return qvariant_cast<Failure>(failures->at(n).at(1));
+    }
+    // A failure's subject as the pane names it: the path with the platform's separators.
+    static std::string subject(const QString &path)
+    {
+        return QDir::toNativeSeparators(path).toStdString();
+    }
     // The folders that folderChanged carried, in order.
     QStringList changedTo() const
     {
@@ -161,7 +181,7 @@ TEST_F(FolderPaneTest, ThePatternChoosesTheFilesIgnoringLetterCase)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pattern);
-        EXPECT_TRUE(pane->setPattern(c.pattern).ok);
+        EXPECT_TRUE(pane->setPattern(c.pattern).ok());
         EXPECT_EQ(pane->pattern(), c.pattern);
         EXPECT_EQ(texts(files), c.listed);
     }
@@ -177,22 +197,32 @@ TEST_F(FolderPaneTest, AFolderSetFromCodeMovesBothListsBeforeTheSignalAndTheCall
         folderWhenSignalled = folders->currentItem()->text().trimmed();
     });
 
-    EXPECT_TRUE(pane->setFolder(path("a/other")).ok);
+    EXPECT_TRUE(pane->setFolder(path("a/other")).ok());
     EXPECT_EQ(changedTo(), QStringList({path("a/other")}));
     EXPECT_EQ(filesWhenSignalled, QStringList({"x.bat"}));
     EXPECT_EQ(folderWhenSignalled, "other");
     EXPECT_EQ(pane->folder(), path("a/other"));
 
     // The same folder, however it is written, is no change.
-    EXPECT_TRUE(pane->setFolder(path("a/start/../other/")).ok);
+    EXPECT_TRUE(pane->setFolder(path("a/start/../other/")).ok());
     EXPECT_EQ(changes->count(), 1);
 
     // A folder that is not there fails quietly and changes nothing.
-    for (const QString &missing : {path("a/gone"), path("a/other/x.bat"), QString()}) {
-        SCOPED_TRACE(missing.toStdString());
-        const PaneResult result = pane->setFolder(missing);
-        EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.message.isEmpty());
+    const struct
+    {
+        QString folder;
+        FailureKind kind;
+    } missing[] = {
+        {path("a/gone"), FailureKind::NotFound},
+        {path("a/other/x.bat"), FailureKind::NotAFolder},
+        {QString(), FailureKind::NotFound},
+    };
+    for (const auto &m : missing) {
+        SCOPED_TRACE(m.folder.toStdString());
+        const olvenar::Result<void> result = pane->setFolder(m.folder);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.failure().kind, m.kind);
+        EXPECT_EQ(result.failure().subject, subject(m.folder));
     }
     EXPECT_EQ(changes->count(), 1);
     EXPECT_EQ(failures->count(), 0);
@@ -200,7 +230,7 @@ TEST_F(FolderPaneTest, AFolderSetFromCodeMovesBothListsBeforeTheSignalAndTheCall
     EXPECT_EQ(texts(files), QStringList({"x.bat"}));
 
     // The drive list is left alone, even for a folder on another drive.
-    EXPECT_TRUE(pane->setFolder(path("b")).ok);
+    EXPECT_TRUE(pane->setFolder(path("b")).ok());
     EXPECT_EQ(drives->currentText(), "A");
     EXPECT_EQ(changedTo(), QStringList({path("a/other"), path("b")}));
 }
@@ -232,7 +262,7 @@ TEST_F(FolderPaneTest, TheUserOpensAFolderByDoubleClickOrEnter)
 
 TEST_F(FolderPaneTest, ADriveChangeMovesToTheDrivesCurrentFolder)
 {
-    ASSERT_TRUE(pane->setFolder(path("a/other")).ok);
+    ASSERT_TRUE(pane->setFolder(path("a/other")).ok());
     changes->clear();
 
     // The user picks drive B: its top folder, since the pane has not been there.
@@ -247,15 +277,18 @@ TEST_F(FolderPaneTest, ADriveChangeMovesToTheDrivesCurrentFolder)
     EXPECT_EQ(pane->folder(), path("a/other"));
 
     // From code: the drive that holds a path, with the change run before the call returns.
-    const PaneResult result = pane->setDrive(path("b/inside/some file.txt"));
-    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(pane->setDrive(path("b/inside/some file.txt")).ok());
     EXPECT_EQ(drives->currentText(), "B");
     EXPECT_EQ(changedTo(), QStringList({path("b"), path("a/other"), path("b")}));
 
     // The drive already shown, and paths that no drive holds, change nothing.
-    EXPECT_TRUE(pane->setDrive(path("b/inside")).ok);
-    EXPECT_FALSE(pane->setDrive("relative/path").ok);
-    EXPECT_FALSE(pane->setDrive(dir.path()).ok);
+    EXPECT_TRUE(pane->setDrive(path("b/inside")).ok());
+    for (const QString &nowhere : {QStringLiteral("relative/path"), dir.path()}) {
+        const olvenar::Result<void> result = pane->setDrive(nowhere);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.failure().kind, FailureKind::NoDrive);
+        EXPECT_EQ(result.failure().subject, subject(nowhere));
+    }
     EXPECT_EQ(changes->count(), 3);
     EXPECT_EQ(failures->count(), 0);
 }
@@ -263,10 +296,13 @@ TEST_F(FolderPaneTest, ADriveChangeMovesToTheDrivesCurrentFolder)
 TEST_F(FolderPaneTest, ADriveThatCannotBeReadIsReportedAndThePaneStaysWhereItWas)
 {
     ASSERT_TRUE(QDir(path("b")).removeRecursively());
-    const PaneResult result = pane->setDrive(path("b"));
-    EXPECT_FALSE(result.ok);
+    const olvenar::Result<void> result = pane->setDrive(path("b"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.failure().kind, FailureKind::NotFound);
+    EXPECT_EQ(result.failure().subject, subject(path("b")));
     ASSERT_EQ(failures->count(), 1);
-    EXPECT_TRUE(failures->at(0).at(1).toString().contains(path("b")));
+    EXPECT_EQ(reported(0).kind, FailureKind::NotFound);
+    EXPECT_EQ(reported(0).subject, subject(path("b")));
     EXPECT_EQ(drives->currentText(), "B");
     EXPECT_EQ(pane->folder(), start);
     EXPECT_EQ(subfolderRows(), QStringList({"Sub1", "sub2", "sub10"}));
@@ -283,20 +319,22 @@ TEST_F(FolderPaneTest, AFolderRemovedAfterListingGivesAMessageAndThePaneStaysUsa
     ASSERT_TRUE(QDir(path("a/start/sub10")).removeRecursively());
     doubleClick(folders, folderRow("sub10"));
     ASSERT_EQ(failures->count(), 1);
-    EXPECT_EQ(failures->at(0).at(0).toInt(), 0);
-    EXPECT_TRUE(failures->at(0).at(1).toString().contains("sub10"));
+    EXPECT_EQ(reported(0).kind, FailureKind::NotFound);
+    EXPECT_EQ(reported(0).subject, subject(path("a/start/sub10")));
     EXPECT_EQ(pane->folder(), start);
     EXPECT_EQ(texts(files).size(), 8);
     EXPECT_EQ(changes->count(), 0);
 
-    EXPECT_TRUE(pane->refresh().ok);
+    EXPECT_TRUE(pane->refresh().ok());
     EXPECT_EQ(subfolderRows(), QStringList({"Sub1", "sub2"}));
     doubleClick(folders, folderRow("Sub1"));
     EXPECT_EQ(changedTo(), QStringList({path("a/start/Sub1")}));
 
     // The folder shown vanishes: refreshing says so and keeps the lists.
     ASSERT_TRUE(QDir(path("a/start/Sub1")).removeRecursively());
-    EXPECT_FALSE(pane->refresh().ok);
+    const olvenar::Result<void> refreshed = pane->refresh();
+    ASSERT_FALSE(refreshed.ok());
+    EXPECT_EQ(refreshed.failure().kind, FailureKind::NotFound);
     EXPECT_EQ(pane->folder(), path("a/start/Sub1"));
     doubleClick(folders, folderRow("start"));
     EXPECT_EQ(pane->folder(), start);
@@ -319,7 +357,8 @@ TEST_F(FolderPaneTest, AFolderWithoutPermissionGivesAMessage)
     QFile::setPermissions(locked,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_EQ(failures->count(), 1);
-    EXPECT_TRUE(failures->at(0).at(1).toString().contains("sub2"));
+    EXPECT_EQ(reported(0).kind, FailureKind::AccessDenied);
+    EXPECT_EQ(reported(0).subject, subject(locked));
     EXPECT_EQ(pane->folder(), start);
     EXPECT_EQ(changes->count(), 0);
 }
@@ -339,27 +378,198 @@ TEST_F(FolderPaneTest, TheUsersSelectionIsAClickButSettingTheFileNameIsNot)
     EXPECT_EQ(pane->selectedFileName(), "deploy.sh");
 
     // From code: the file's folder and the file, but no click.
-    EXPECT_TRUE(pane->setFileName(path("a/start/file10.log")).ok);
+    EXPECT_TRUE(pane->setFileName(path("a/start/file10.log")).ok());
     EXPECT_EQ(pane->selectedFileName(), "file10.log");
     EXPECT_EQ(changes->count(), 0);
-    EXPECT_TRUE(pane->setFileName(path("a/other/x.bat")).ok);
+    EXPECT_TRUE(pane->setFileName(path("a/other/x.bat")).ok());
     EXPECT_EQ(pane->folder(), path("a/other"));
     EXPECT_EQ(pane->selectedFileName(), "x.bat");
     EXPECT_EQ(changedTo(), QStringList({path("a/other")}));
-    EXPECT_TRUE(pane->setFileName("").ok);
+    EXPECT_TRUE(pane->setFileName("").ok());
     EXPECT_EQ(pane->folder(), path("a/other"));
-    EXPECT_FALSE(pane->setFileName(path("a/gone/x.txt")).ok);
+    EXPECT_FALSE(pane->setFileName(path("a/gone/x.txt")).ok());
 
     // Reading the folder again, or a new pattern that still lists it, keeps the selection.
-    EXPECT_TRUE(pane->refresh().ok);
-    EXPECT_TRUE(pane->setPattern("*.BAT").ok);
+    EXPECT_TRUE(pane->refresh().ok());
+    EXPECT_TRUE(pane->setPattern("*.BAT").ok());
     EXPECT_EQ(pane->selectedFileName(), "x.bat");
     EXPECT_EQ(clicks->count(), 3);
 
     // Moving to another folder leaves nothing selected.
-    EXPECT_TRUE(pane->setFolder(start).ok);
+    EXPECT_TRUE(pane->setFolder(start).ok());
     EXPECT_EQ(pane->selectedFileName(), "");
     EXPECT_EQ(clicks->count(), 3);
+}
+
+TEST(PaneFailureTextTest, NamesTheFolderAndWhatIsWrongWithIt)
+{
+    const auto failure = [](FailureKind kind, const char *subject, const char *systemMessage = "") {
+        Failure f;
+        f.kind = kind;
+        f.subject = subject;
+        f.systemMessage = systemMessage;
+        return f;
+    };
+    const struct
+    {
+        Failure failure;
+        const char *text;
+    } cases[] = {
+        {failure(FailureKind::NotFound, "/data/日報"),
+         "フォルダー「/data/日報」が見つかりません。削除されたか、取り外された可能性があります。"},
+        {failure(FailureKind::NotFound, ""), "フォルダーが指定されていません。"},
+        {failure(FailureKind::NotAFolder, "/data/a.txt"),
+         "「/data/a.txt」はフォルダーではありません。"},
+        {failure(FailureKind::AccessDenied, "/root"),
+         "フォルダー「/root」を開く権限がありません。"},
+        {failure(FailureKind::NoDrive, "relative/path"),
+         "「relative/path」を含むドライブが見つかりません。"},
+        {failure(FailureKind::NoDrive, ""), "ドライブが見つかりません。"},
+        {failure(FailureKind::System, "/mnt/net", "Input/output error"),
+         "フォルダー「/mnt/net」を読めません。\nInput/output error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(paneFailureText(c.failure), QString::fromUtf8(c.text));
+    }
+}
+
+// The folder lists of the real window, 930 twips high: about three rows.
+class FolderPaneInWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(files.isValid());
+        window = std::make_unique<MainWindow>(QString(), home.filePath("settings.sqlite3"));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        olvenar_test::takeMessageBoxes();
+    }
+
+    QListWidget *folderList(int pane) const
+    {
+        return window->findChild<QListWidget *>(QStringLiteral("Dir1(%1)").arg(pane));
+    }
+    QString makeFolder(const QString &relative) const
+    {
+        EXPECT_TRUE(QDir(files.path()).mkpath(relative));
+        return QDir(files.path()).filePath(relative);
+    }
+    // The rows that the list shows whole, top to bottom.
+    static QList<int> visibleRows(const QListWidget *list)
+    {
+        QList<int> rows;
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->viewport()->rect().contains(list->visualItemRect(list->item(row))))
+                rows.append(row);
+        }
+        return rows;
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir files;
+    std::unique_ptr<MainWindow> window;
+};
+
+// Fault: a long folder name gave Dir1 a horizontal scroll bar, which left about two rows of
+// the small list visible.
+TEST_F(FolderPaneInWindowTest, ALongFolderNameIsCutShortAndReadWholeInItsTooltipAndName)
+{
+    const QString longName = QString(20, QLatin1Char('x')) + QStringLiteral("_長いフォルダー名_") +
+                             QString(60, QLatin1Char('y'));
+    const QString folder = makeFolder(longName + QStringLiteral("/inner"));
+    for (int pane = 0; pane < 2; ++pane) {
+        SCOPED_TRACE(pane);
+        ASSERT_TRUE(window->pane(pane)->setFolder(folder).ok());
+        QListWidget *list = folderList(pane);
+        QCoreApplication::processEvents(); // anything the list puts off until it is idle
+
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+        // The row stays inside the list, too narrow for its text, which is therefore cut.
+        const int row = list->currentRow() - 1; // the long-named folder, above "inner"
+        QListWidgetItem *item = list->item(row);
+        ASSERT_EQ(item->text().trimmed(), longName);
+        const QRect rect = list->visualItemRect(item);
+        EXPECT_GE(rect.left(), 0);
+        EXPECT_LE(rect.right(), list->viewport()->width() - 1);
+        EXPECT_GT(list->fontMetrics().horizontalAdvance(item->text()), rect.width());
+        EXPECT_NE(list->textElideMode(), Qt::ElideNone);
+
+        // Read whole where the row cannot show it.
+        EXPECT_TRUE(item->data(Qt::ToolTipRole).toString().contains(longName));
+        QAccessibleInterface *listInterface = QAccessible::queryAccessibleInterface(list);
+        ASSERT_NE(listInterface, nullptr);
+        QAccessibleInterface *rowInterface = listInterface->child(row);
+        ASSERT_NE(rowInterface, nullptr);
+        EXPECT_EQ(rowInterface->text(QAccessible::Name), longName);
+    }
+}
+
+// Fault: after a move the list only made sure that the current folder's row was visible, at
+// its bottom edge, so the subfolders that the user came to open were scrolled out of sight.
+TEST_F(FolderPaneInWindowTest, AfterAMoveTheCurrentFolderLeadsTheRowsWithItsSubfoldersBelow)
+{
+    const QString deep = makeFolder(QStringLiteral("d1/d2/d3/d4/d5"));
+    for (const char *sub : {"s1", "s2", "s3", "s4"})
+        makeFolder(QStringLiteral("d1/d2/d3/d4/d5/") + QLatin1String(sub));
+    ASSERT_TRUE(window->pane(1)->setFolder(QFileInfo(deep).path()).ok());
+    QListWidget *list = folderList(1);
+
+    // The user opens d5 with the keyboard: it leads, its subfolders follow.
+    list->setFocus();
+    list->setCurrentRow(list->currentRow() + 1);
+    ASSERT_EQ(list->currentItem()->text().trimmed(), "d5");
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(window->pane(1)->folder(), deep);
+    QCoreApplication::processEvents();
+    const int current = list->currentRow();
+    const QList<int> shown = visibleRows(list);
+    ASSERT_GE(shown.size(), 2); // the list holds a few rows
+    EXPECT_EQ(shown.first(), current);
+    EXPECT_EQ(list->item(shown[1])->text().trimmed(), "s1");
+
+    // So does the folder that the next start restores.
+    window.reset();
+    window = std::make_unique<MainWindow>(QString(), home.filePath("settings.sqlite3"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    list = folderList(1);
+    ASSERT_EQ(window->pane(1)->folder(), deep);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visibleRows(list).value(0), list->currentRow());
+    EXPECT_EQ(list->item(visibleRows(list).value(1))->text().trimmed(), "s1");
+
+    // A folder without subfolders is the last row: the list scrolls as far as it goes.
+    ASSERT_TRUE(window->pane(1)->setFolder(deep + QStringLiteral("/s4")).ok());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->currentRow(), list->count() - 1);
+    EXPECT_EQ(visibleRows(list).last(), list->currentRow());
+    EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+}
+
+TEST_F(FolderPaneInWindowTest, AFolderThatIsGoneWhenOpenedIsNamedInTheMessage)
+{
+    const QString gone = makeFolder(QStringLiteral("gone"));
+    ASSERT_TRUE(window->pane(0)->setFolder(files.path()).ok());
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    QListWidget *list = folderList(0);
+    list->setFocus();
+    list->setCurrentRow(list->count() - 1);
+    ASSERT_EQ(list->currentItem()->text().trimmed(), "gone");
+    QTest::keyClick(list, Qt::Key_Return);
+
+    EXPECT_EQ(olvenar_test::takeMessageBoxes(),
+              QStringList({QStringLiteral("フォルダー「%1」が見つかりません。"
+                                          "削除されたか、取り外された可能性があります。")
+                               .arg(QDir::toNativeSeparators(gone))}));
+    EXPECT_EQ(window->pane(0)->folder(), files.path());
 }
 
 } // namespace

@@ -93,8 +93,8 @@ TEST_F(StartUpTest, FolderChangesAreRememberedAtOnceAndRestoredAtTheNextStart)
 {
     QTemporaryDir inputs, scripts;
     start();
-    ASSERT_TRUE(window->pane(0)->setFolder(inputs.path()).ok);
-    ASSERT_TRUE(window->pane(1)->setFolder(scripts.path()).ok);
+    ASSERT_TRUE(window->pane(0)->setFolder(inputs.path()).ok());
+    ASSERT_TRUE(window->pane(1)->setFolder(scripts.path()).ok());
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(inputs.path()).toStdString());
     EXPECT_EQ(stored(1), QDir::toNativeSeparators(scripts.path()).toStdString());
 
@@ -109,7 +109,7 @@ TEST_F(StartUpTest, ARememberedFolderThatIsGoneNeverStopsTheStart)
     {
         QTemporaryDir gone;
         start();
-        ASSERT_TRUE(window->pane(0)->setFolder(gone.path()).ok);
+        ASSERT_TRUE(window->pane(0)->setFolder(gone.path()).ok());
         window.reset();
     }
     start();
@@ -123,8 +123,8 @@ TEST_F(StartUpTest, ScriptPaneListsScriptsWhateverTheirLetterCase)
     for (const char *name : {"a.pl", "B.AWK", "c.Bat", "d.sh", "notes.txt", "Makefile"})
         QFile(scripts.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
     start();
-    ASSERT_TRUE(window->pane(1)->setFolder(scripts.path()).ok);
-    ASSERT_TRUE(window->pane(0)->setFolder(scripts.path()).ok);
+    ASSERT_TRUE(window->pane(1)->setFolder(scripts.path()).ok());
+    ASSERT_TRUE(window->pane(0)->setFolder(scripts.path()).ok());
     auto listed = [this](int pane) {
         QStringList names;
         auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(%1)").arg(pane));
@@ -152,7 +152,7 @@ TEST_F(StartUpTest, OpenMovesTheInputPaneAndTheCurrentFolderToTheChosenFile)
     EXPECT_TRUE(window->findChild<TextView *>(QStringLiteral("Text1(0)"))->text().isEmpty());
 
     // A later cancel, with the pane moved elsewhere meanwhile, returns to the earlier file's folder.
-    ASSERT_TRUE(window->pane(0)->setFolder(elsewhere.path()).ok);
+    ASSERT_TRUE(window->pane(0)->setFolder(elsewhere.path()).ok());
     window->setFileChooser([](QWidget *, const QString &previous) { return previous; });
     window->findChild<QAction *>(QStringLiteral("Open"))->trigger();
     EXPECT_EQ(window->pane(0)->folder(), QDir::toNativeSeparators(chosenFolder.path()));

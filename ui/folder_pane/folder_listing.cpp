@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,20 +14,21 @@
 
 namespace {
 
-// Why a folder cannot be listed, in words for the user; empty when nothing is in the way.
-QString folderProblem(const QString &folder)
+// Why a folder cannot be listed; nothing when nothing is in the way.
+std::optional<olvenar::Failure> folderProblem(const QString &folder)
 {
     const QFileInfo info(folder);
-    const QString shown = QDir::toNativeSeparators(folder);
+    olvenar::Failure failure;
+    failure.subject = QDir::toNativeSeparators(folder).toStdString();
     if (!info.exists())
-        return QStringLiteral("フォルダー「%1」が見つかりません。"
-                              "削除されたか、取り外された可能性があります。")
-            .arg(shown);
-    if (!info.isDir())
-        return QStringLiteral("「%1」はフォルダーではありません。").arg(shown);
-    if (!info.isReadable() || !info.isExecutable())
-        return QStringLiteral("フォルダー「%1」を開く権限がありません。").arg(shown);
-    return {};
+        failure.kind = olvenar::FailureKind::NotFound;
+    else if (!info.isDir())
+        failure.kind = olvenar::FailureKind::NotAFolder;
+    else if (!info.isReadable() || !info.isExecutable())
+        failure.kind = olvenar::FailureKind::AccessDenied;
+    else
+        return std::nullopt;
+    return failure;
 }
 
 } // namespace
@@ -55,12 +57,11 @@ void sortNames(QStringList &names)
         names[qsizetype(i)] = std::move(keyed[i].second);
 }
 
-FolderListing readFolder(const QString &folder, const QString &pattern)
+olvenar::Result<FolderListing> readFolder(const QString &folder, const QString &pattern)
 {
+    if (auto problem = folderProblem(folder))
+        return std::move(*problem);
     FolderListing listing;
-    listing.error = folderProblem(folder);
-    if (!listing.error.isEmpty())
-        return listing;
     const QDir dir(folder);
     listing.subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     const std::string patternList = pattern.toStdString();
@@ -69,9 +70,8 @@ FolderListing readFolder(const QString &folder, const QString &pattern)
             listing.files.append(name);
     }
     // A folder removed while it was read lists as empty; that is not what it holds.
-    listing.error = folderProblem(folder);
-    if (!listing.error.isEmpty())
-        return FolderListing{listing.error, {}, {}};
+    if (auto problem = folderProblem(folder))
+        return std::move(*problem);
     sortNames(listing.subfolders);
     sortNames(listing.files);
     return listing;

@@ -9,10 +9,19 @@
 #include <QStyle>
 
 #include "ui/folder_pane/folder_listing.h"
+#include "ui/folder_pane/list_width_rows.h"
 
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+
+olvenar::Failure paneFailure(olvenar::FailureKind kind, const QString &subject)
+{
+    olvenar::Failure failure;
+    failure.kind = kind;
+    failure.subject = QDir::toNativeSeparators(subject).toStdString();
+    return failure;
+}
 
 // The pane's own form of a folder: absolute, "/" as separator, no "." or "..", and a final
 // separator only at the top of a file system. Empty for an empty text.
@@ -75,6 +84,10 @@ FolderPane::FolderPane(int pane, QComboBox *driveList, QListWidget *folderList,
 {
     m_folderList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_folderList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A few rows high: a sideways scroll bar would take one of them, so long names are cut.
+    m_folderList->setItemDelegate(new ListWidthRowDelegate(m_folderList));
+    m_folderList->setTextElideMode(Qt::ElideRight);
+    m_folderList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
@@ -83,12 +96,12 @@ FolderPane::FolderPane(int pane, QComboBox *driveList, QListWidget *folderList,
     // folder to stand on, and the user can move on from its chain.
     const QString start = normalFolder(QDir::currentPath());
     showDriveOf(start);
-    const FolderListing listing = readFolder(start, m_pattern);
-    showListing(start, listing.subfolders, listing.files);
+    const olvenar::Result<FolderListing> listing = readFolder(start, m_pattern);
+    showListing(start, listing.ok() ? *listing : FolderListing{});
 
     connect(m_driveList, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling)
-            runDriveChange(index);
+            static_cast<void>(runDriveChange(index)); // failed() has told the window
     });
     connect(m_folderList, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *item) { onFolderOpened(item->data(kPathRole).toString()); });
@@ -117,13 +130,12 @@ QString FolderPane::selectedFileName() const
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-PaneResult FolderPane::setDrive(const QString &path)
+olvenar::Result<void> FolderPane::setDrive(const QString &path)
 {
     refreshDrives();
     const int index = volumeHolding(m_volumes, path);
     if (index < 0)
-        return {false, QStringLiteral("「%1」を含むドライブが見つかりません。")
-                           .arg(QDir::toNativeSeparators(path))};
+        return paneFailure(olvenar::FailureKind::NoDrive, path);
     if (index == m_driveList->currentIndex())
         return {};
     {
@@ -133,38 +145,38 @@ PaneResult FolderPane::setDrive(const QString &path)
     return runDriveChange(index);
 }
 
-PaneResult FolderPane::setFolder(const QString &path)
+olvenar::Result<void> FolderPane::setFolder(const QString &path)
 {
     return moveTo(path);
 }
 
-PaneResult FolderPane::refresh()
+olvenar::Result<void> FolderPane::refresh()
 {
     refreshDrives();
-    const FolderListing listing = readFolder(m_folder, m_pattern);
-    if (!listing.error.isEmpty())
-        return {false, listing.error};
-    showListing(m_folder, listing.subfolders, listing.files);
+    const olvenar::Result<FolderListing> listing = readFolder(m_folder, m_pattern);
+    if (!listing.ok())
+        return listing.failure();
+    showListing(m_folder, *listing);
     return {};
 }
 
-PaneResult FolderPane::setPattern(const QString &pattern)
+olvenar::Result<void> FolderPane::setPattern(const QString &pattern)
 {
     m_pattern = pattern;
-    const FolderListing listing = readFolder(m_folder, m_pattern);
-    if (!listing.error.isEmpty())
-        return {false, listing.error};
-    fillFileList(listing.files, selectedFileName());
+    const olvenar::Result<FolderListing> listing = readFolder(m_folder, m_pattern);
+    if (!listing.ok())
+        return listing.failure();
+    fillFileList(listing->files, selectedFileName());
     return {};
 }
 
-PaneResult FolderPane::setFileName(const QString &fullPathOrEmpty)
+olvenar::Result<void> FolderPane::setFileName(const QString &fullPathOrEmpty)
 {
     if (fullPathOrEmpty.isEmpty())
         return {};
     const QFileInfo file(QDir::fromNativeSeparators(fullPathOrEmpty));
-    const PaneResult moved = moveTo(file.absolutePath());
-    if (moved.ok)
+    olvenar::Result<void> moved = moveTo(file.absolutePath());
+    if (moved.ok())
         selectFile(file.fileName());
     return moved;
 }
@@ -195,31 +207,30 @@ bool FolderPane::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-PaneResult FolderPane::moveTo(const QString &path)
+olvenar::Result<void> FolderPane::moveTo(const QString &path)
 {
     const QString target = normalFolder(path);
     if (target.isEmpty())
-        return {false, QStringLiteral("フォルダーが指定されていません。")};
+        return paneFailure(olvenar::FailureKind::NotFound, QString()); // no folder named
     if (target == m_folder)
         return {};
-    const FolderListing listing = readFolder(target, m_pattern);
-    if (!listing.error.isEmpty())
-        return {false, listing.error};
-    showListing(target, listing.subfolders, listing.files);
+    const olvenar::Result<FolderListing> listing = readFolder(target, m_pattern);
+    if (!listing.ok())
+        return listing.failure();
+    showListing(target, *listing);
     emit folderChanged(m_pane, folder());
     return {};
 }
 
-void FolderPane::showListing(const QString &folder, const QStringList &subfolders,
-                             const QStringList &files)
+void FolderPane::showListing(const QString &folder, const FolderListing &listing)
 {
     const QString keepSelected = folder == m_folder ? selectedFileName() : QString();
     m_folder = folder;
     const int drive = volumeHolding(m_volumes, folder);
     if (drive >= 0)
         m_driveFolders.insert(m_volumes[drive].rootPath, folder);
-    fillFolderList(subfolders);
-    fillFileList(files, keepSelected);
+    fillFolderList(listing.subfolders);
+    fillFileList(listing.files, keepSelected);
 }
 
 void FolderPane::fillFolderList(const QStringList &subfolders)
@@ -247,7 +258,8 @@ void FolderPane::fillFolderList(const QStringList &subfolders)
     for (const QString &name : subfolders)
         addRow(base + name, name, int(chain.size()), closedIcon);
     m_folderList->setCurrentItem(current);
-    m_folderList->scrollToItem(current);
+    // The user came here to go on down: the current folder leads, its subfolders follow.
+    m_folderList->scrollToItem(current, QAbstractItemView::PositionAtTop);
 }
 
 void FolderPane::fillFileList(const QStringList &files, const QString &keepSelected)
@@ -320,13 +332,13 @@ QString FolderPane::currentFolderOfDrive(const QString &root) const
     return folder;
 }
 
-PaneResult FolderPane::runDriveChange(int index)
+olvenar::Result<void> FolderPane::runDriveChange(int index)
 {
     if (index < 0 || index >= m_volumes.size())
-        return {false, QStringLiteral("ドライブが見つかりません。")};
-    const PaneResult moved = moveTo(currentFolderOfDrive(m_volumes[index].rootPath));
-    if (!moved.ok)
-        emit failed(m_pane, moved.message);
+        return paneFailure(olvenar::FailureKind::NoDrive, QString());
+    olvenar::Result<void> moved = moveTo(currentFolderOfDrive(m_volumes[index].rootPath));
+    if (!moved.ok())
+        emit failed(m_pane, moved.failure());
     return moved;
 }
 
@@ -334,9 +346,9 @@ void FolderPane::onFolderOpened(const QString &folder)
 {
     if (m_filling)
         return;
-    const PaneResult moved = moveTo(folder);
-    if (!moved.ok) {
-        emit failed(m_pane, moved.message);
+    const olvenar::Result<void> moved = moveTo(folder);
+    if (!moved.ok()) {
+        emit failed(m_pane, moved.failure());
         return;
     }
     // The user may climb out of the drive through the chain; the drive list then names the

@@ -7,33 +7,32 @@
 #include <QString>
 #include <functional>
 
+#include "core/result/result.h"
 #include "platform/desktop/volumes.h"
 
 class QComboBox;
 class QListWidget;
-
-// What an operation of a pane came to.
-struct PaneResult
-{
-    bool ok = true;
-    QString message; // why it failed, in words for the user; empty when it succeeded
-};
+struct FolderListing;
 
 // The three chained lists of one folder pane, attached to widgets that the window owns:
 //  - the drive list offers the drives of platform/volumes; selecting one, by the user or by
 //    setDrive(), moves the folder list to that drive's current folder;
 //  - the folder list shows the chain of folders from the top of the file system down to the
 //    current folder, then the current folder's subfolders; the user opens a row with a
-//    double-click or Enter;
+//    double-click or Enter. The list is small: rows are as wide as the list, a long name is cut
+//    short (whole in the row's tooltip and accessible name), and after each move the current
+//    folder's row leads, followed by as many of its subfolders as fit;
 //  - the file list shows the current folder's files that match the pattern.
 // Every change of the current folder, whatever caused it, refreshes both lists and then emits
 // folderChanged() before the call that caused it returns; moving to the folder already shown
 // is no change and emits nothing.
 //
-// Failures are values: an operation from code returns a PaneResult and shows nothing, so that
-// start-up can skip what fails. Failures of what the user does, and of a drive change however
-// it was made, are also reported through failed() for the window to show; the pane then stays
-// on its previous folder, fully usable. Nothing here changes the process's current folder.
+// Failures are values: an operation from code returns an olvenar::Result and shows nothing, so
+// that start-up can skip what fails. Failures of what the user does, and of a drive change
+// however it was made, are also reported through failed() for the window to show (in the words
+// of paneFailureText()); the pane then stays on its previous folder, fully usable. The failure's
+// subject is the folder, or the path whose drive was sought. Nothing here changes the process's
+// current folder.
 //
 // Folders are absolute paths with the platform's separators, ending in a separator only for
 // the top of a file system ("/", "C:\").
@@ -60,35 +59,35 @@ public:
 
     // Selects the drive that holds `path` (a folder, a file or a drive's top). A drive other
     // than the one shown runs the drive change. Fails, changing nothing, when no drive holds
-    // the path. A drive whose current folder cannot be read is also reported through failed();
+    // the path (NoDrive). A drive whose current folder cannot be read is also reported through failed();
     // the drive list then shows the new drive while the other lists stay where they were.
-    PaneResult setDrive(const QString &path);
+    olvenar::Result<void> setDrive(const QString &path);
     // Moves the folder list and the file list to `path`. Fails, changing nothing, for a folder
-    // that does not exist or cannot be read. Leaves the drive list alone.
-    PaneResult setFolder(const QString &path);
+    // that does not exist (NotFound, also for an empty text), is no folder (NotAFolder) or may
+    // not be read (AccessDenied). Leaves the drive list alone.
+    olvenar::Result<void> setFolder(const QString &path);
     // Reads the drives, the subfolders and the files from the disk again; keeps the selection.
-    PaneResult refresh();
-    // Lists the files that match `pattern` (see logic/remembered_folders.h) from now on.
-    PaneResult setPattern(const QString &pattern);
+    olvenar::Result<void> refresh();
+    // Lists the files that match `pattern` (see core/settings/remembered_folders.h) from now on.
+    olvenar::Result<void> setPattern(const QString &pattern);
     // A full path moves the pane to the path's folder (as setFolder) and selects the file
     // when it is listed; an empty text changes nothing. Never emits fileClicked().
-    PaneResult setFileName(const QString &fullPathOrEmpty);
+    olvenar::Result<void> setFileName(const QString &fullPathOrEmpty);
 
 signals:
     // The pane now shows `folder`; both lists have followed already.
     void folderChanged(int pane, const QString &folder);
     // The user selected a file, with the mouse or the keyboard, or clicked the selected one.
     void fileClicked(int pane);
-    // Something that the user did, or a drive change, failed; `message` says why.
-    void failed(int pane, const QString &message);
+    // Something that the user did, or a drive change, failed.
+    void failed(int pane, const olvenar::Failure &failure);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    PaneResult moveTo(const QString &path);
-    void showListing(const QString &folder, const QStringList &subfolders,
-                     const QStringList &files);
+    olvenar::Result<void> moveTo(const QString &path);
+    void showListing(const QString &folder, const FolderListing &listing);
     void fillFolderList(const QStringList &subfolders);
     void fillFileList(const QStringList &files, const QString &keepSelected);
     void selectFile(const QString &name);
@@ -96,7 +95,7 @@ private:
     void showDriveOf(const QString &folder);
     QString currentFolderOfDrive(const QString &root) const;
 
-    PaneResult runDriveChange(int index);
+    olvenar::Result<void> runDriveChange(int index);
     void onFolderOpened(const QString &folder);
     void onFileSelectionChanged();
 

@@ -18,6 +18,7 @@
 #include "platform/settings/settings_store.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
+#include "ui/folder_pane/pane_failure_text.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
@@ -48,8 +49,9 @@ void MainWindow::createPanes()
         m_panes[i] = pane;
         // The saving rule: every change of a pane's folder is remembered at once.
         connect(pane, &FolderPane::folderChanged, m_folderMemory, &FolderMemory::remember);
-        connect(pane, &FolderPane::failed, this,
-                [this](int, const QString &message) { showMessage(message); });
+        connect(pane, &FolderPane::failed, this, [this](int, const olvenar::Failure &failure) {
+            showMessage(paneFailureText(failure));
+        });
         connect(m_ui.editButtons[i], &QPushButton::clicked, this, [this, i] { onEditClicked(i); });
         connect(pane, &FolderPane::fileClicked, this, &MainWindow::onFileClicked);
     }
@@ -69,8 +71,8 @@ void MainWindow::startUp()
 {
     placeAtBottomRight();
     for (int i = 0; i < olvenar::kPaneCount; ++i)
-        m_panes[i]->setPattern(
-            QString::fromStdString(olvenar::PaneFilePattern(i, platformRunsShellScripts())));
+        static_cast<void>(m_panes[i]->setPattern(
+            QString::fromStdString(olvenar::PaneFilePattern(i, platformRunsShellScripts()))));
     // From here on a step that fails is skipped, silently: the registry layer reports nothing,
     // and the panes' results are values that start-up does not show.
     olvenar::CreateRememberedFolderKeys(*m_registry);
@@ -79,11 +81,11 @@ void MainWindow::startUp()
         if (!remembered.isEmpty()) {
             // Only where the pane ends up is stored, not the drive's folder it passes first.
             m_folderMemory->hold();
-            m_panes[i]->setDrive(remembered);
-            m_panes[i]->setFolder(remembered);
+            static_cast<void>(m_panes[i]->setDrive(remembered));
+            static_cast<void>(m_panes[i]->setFolder(remembered));
             m_folderMemory->release();
         }
-        m_panes[i]->refresh();
+        static_cast<void>(m_panes[i]->refresh());
     }
     showSettingsState();
 }
@@ -134,12 +136,12 @@ void MainWindow::onOpenTriggered()
         QDir::setCurrent(QFileInfo(m_openFileName).absolutePath());
     }
     FolderPane *input = m_panes[olvenar::kInputPane];
-    input->setFileName(m_openFileName);
-    input->setPattern(QStringLiteral("*.*"));
-    const PaneResult moved = input->setFolder(input->folder());
-    if (!moved.ok)
-        showMessage(moved.message);
-    input->refresh();
+    static_cast<void>(input->setFileName(m_openFileName));
+    static_cast<void>(input->setPattern(QStringLiteral("*.*")));
+    const olvenar::Result<void> moved = input->setFolder(input->folder());
+    if (!moved.ok())
+        showMessage(paneFailureText(moved.failure()));
+    static_cast<void>(input->refresh());
 }
 
 void MainWindow::onEditClicked(int pane)

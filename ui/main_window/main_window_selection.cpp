@@ -33,7 +33,12 @@ void MainWindow::onFileClicked(int index)
     const QString name = pane->selectedFileName();
     if (name.isEmpty())
         return;
+    // Disabling a list passes the focus on to the next control. Keyboard browsing goes on in
+    // the list, so the focus comes back to it, unless something else has taken it meanwhile.
+    QWidget *const window = list->window();
+    const bool listHadFocus = window->focusWidget() == list;
     list->setEnabled(false);
+    QWidget *const focusPassedTo = window->focusWidget();
     const QString fullPath = QString::fromStdString(olvenar::ComposeFullPath(
         QDir::toNativeSeparators(pane->folder()).toStdString(), name.toStdString(),
         platformPathSeparator()));
@@ -42,6 +47,8 @@ void MainWindow::onFileClicked(int index)
     else
         selectScript(fullPath);
     list->setEnabled(true);
+    if (listHadFocus && window->focusWidget() == focusPassedTo)
+        list->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::loadInputFile(const QString &path)
