@@ -15,7 +15,7 @@ using olvenar::Result;
 Result<std::string> halve(int n)
 {
     if (n % 2 != 0)
-        return Failure{.kind = FailureKind::System, .subject = "n", .systemMessage = "odd", .size = n};
+        return Failure{FailureKind::System, "n", "odd", n, -1};
     return std::to_string(n / 2);
 }
 
@@ -45,7 +45,7 @@ TEST(Result, VoidIsSuccessUnlessGivenAFailure)
 {
     const Result<void> done;
     EXPECT_TRUE(done.ok());
-    const Result<void> refused(Failure{.kind = FailureKind::NotFound, .subject = "/gone"});
+    const Result<void> refused(Failure{FailureKind::NotFound, "/gone", "", -1, -1});
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure().subject, "/gone");
 }
