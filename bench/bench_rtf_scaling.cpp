@@ -105,10 +105,10 @@ Reading readInChild(const Case &c, qsizetype bytes)
         const QByteArray input = c.make(bytes);
         const long before = peakKilobytes();
         const auto start = std::chrono::steady_clock::now();
-        const olvenar::RtfText text = olvenar::readRtf(input);
+        const olvenar::Result<QString> text = olvenar::readRtf(input);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        Reading reading{seconds, double(peakKilobytes() - before) / 1024.0, text.ok};
+        Reading reading{seconds, double(peakKilobytes() - before) / 1024.0, text.ok()};
         [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &reading, sizeof reading);
         _exit(0);
     }

@@ -133,7 +133,8 @@ double medianLoadSeconds(InputArea &input, const QString &path, int repetitions)
     for (int r = 0; r < repetitions; ++r) {
         QElapsedTimer clock;
         clock.start();
-        input.replaceText(readInputFile(path).text);
+        const olvenar::Result<QString> loaded = readInputFile(path);
+        input.replaceText(loaded ? *loaded : QString());
         input.viewport()->repaint();
         loads.push_back(clock.nsecsElapsed() / 1e9);
     }

@@ -10,11 +10,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const bool looks = olvenar::looksLikeRtf(bytes);
-    const olvenar::RtfText result = olvenar::readRtf(bytes);
-    // Whatever starts as RTF is read as far as it goes, never refused.
-    if (looks && !result.ok)
+    const olvenar::Result<QString> result = olvenar::readRtf(bytes);
+    // Whatever starts as RTF is read as far as it goes, never refused; the rest is refused as
+    // not RTF.
+    if (looks != result.ok())
         std::abort();
-    if (!isValidUtf16(result.text))
+    if (!result) {
+        if (result.failure().kind != olvenar::FailureKind::NotRtf)
+            std::abort();
+        return 0;
+    }
+    if (!isValidUtf16(*result))
         std::abort();
     return 0;
 }

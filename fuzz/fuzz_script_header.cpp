@@ -18,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool decodeFirst = (data[0] & 1) != 0;
     std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
     if (decodeFirst) {
-        const DecodedText decoded =
+        const olvenar::Result<DecodedText> decoded =
             decodeTextFile(QByteArrayView(text.data(), qsizetype(text.size())));
-        if (!decoded.isText)
+        if (!decoded)
             return 0;
-        text = decoded.text.toStdString();
+        text = decoded->text.toStdString();
     }
 
     const std::vector<std::string> lines = olvenar::SplitScriptLines(text);

@@ -23,14 +23,27 @@ enum class FailureKind {
     NoDrive,         // no drive holds `subject`
 };
 
+// What the system was asked to do with `subject` when it refused.
+enum class Operation {
+    Open,  // open the file
+    Read,  // read the file once open
+    Start, // start the program
+};
+
 // Why an operation failed, as data. Texts are UTF-8.
+// Every member has an initializer, so that a failure names only the facts it has
+// ({.kind = FailureKind::NotRtf}) without the compiler warning of the rest.
 struct Failure
 {
     FailureKind kind = FailureKind::System;
-    std::string subject;       // the file, folder or program concerned; empty when none
-    std::string systemMessage; // the system's own words, where it gave any
-    std::int64_t size = -1;    // TooLarge: how large the thing is, or grew while read
-    std::int64_t limit = -1;   // TooLarge: the most that the tool holds
+    std::string subject = {};       // the file, folder or program concerned; empty when none
+    std::string systemMessage = {}; // the system's own words, where it gave any
+    std::int64_t size = -1;         // TooLarge: how large the thing is, or grew while read
+    std::int64_t limit = -1;        // TooLarge: the most that the tool holds
+    // System: what the system refused to do.
+    Operation operation = Operation::Open;
+    // NotText: the character found that no text holds.
+    std::optional<char32_t> character = {};
 };
 
 // A value, or the failure that stands in its place. The one way that operations which can fail

@@ -1,7 +1,5 @@
 #include "formats/rtf/rtf_reader.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -372,17 +370,12 @@ bool looksLikeRtf(QByteArrayView bytes)
     return rtfStart(bytes) >= 0;
 }
 
-RtfText readRtf(QByteArrayView bytes)
+Result<QString> readRtf(QByteArrayView bytes)
 {
-    RtfText result;
     const qsizetype start = rtfStart(bytes);
-    if (start < 0) {
-        result.error = QCoreApplication::translate("RtfReader", "RTF 文書ではありません");
-        return result;
-    }
-    result.text = Reader(bytes.sliced(start)).run();
-    result.ok = true;
-    return result;
+    if (start < 0)
+        return Failure{.kind = FailureKind::NotRtf};
+    return Reader(bytes.sliced(start)).run();
 }
 
 } // namespace olvenar

@@ -1,7 +1,5 @@
 #include "formats/text/text_decoding.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -109,7 +107,6 @@ std::optional<DecodedText> readUnmarkedUtf16(QByteArrayView bytes)
         if (stray * 100 > text->size())
             continue;
         DecodedText decoded;
-        decoded.isText = true;
         decoded.text = *std::move(text);
         decoded.encodingName = QString::fromLatin1(order.encoding);
         return decoded;
@@ -117,12 +114,9 @@ std::optional<DecodedText> readUnmarkedUtf16(QByteArrayView bytes)
     return std::nullopt;
 }
 
-DecodedText notText()
+olvenar::Failure holdsNulCharacter()
 {
-    DecodedText decoded;
-    decoded.problem = QCoreApplication::translate(
-        "TextDecoding", "テキストファイルではないため読み込めません (NUL 文字を含みます)");
-    return decoded;
+    return olvenar::Failure{.kind = olvenar::FailureKind::NotText, .character = U'\0'};
 }
 
 enum class Utf8Reading { Valid, HoldsNul, Invalid };
@@ -173,7 +167,7 @@ Utf8Reading readUtf8(QByteArrayView bytes, QString &text)
     return Utf8Reading::Valid;
 }
 
-DecodedText readMarked(const ByteOrderMark &mark, QByteArrayView bytes)
+olvenar::Result<DecodedText> readMarked(const ByteOrderMark &mark, QByteArrayView bytes)
 {
     const QByteArrayView body = bytes.sliced(mark.length);
     DecodedText decoded;
@@ -186,27 +180,25 @@ DecodedText readMarked(const ByteOrderMark &mark, QByteArrayView bytes)
         case Utf8Reading::Valid:
             break;
         case Utf8Reading::HoldsNul:
-            return notText();
+            return holdsNulCharacter();
         case Utf8Reading::Invalid:
             decoded.text = convertReplacing("UTF-8", body, replaced);
             break;
         }
     }
     if (holdsNul(decoded.text))
-        return notText();
-    decoded.isText = true;
+        return holdsNulCharacter();
     decoded.encodingName = QString::fromLatin1(mark.converter);
     decoded.lossy = replaced > 0;
     return decoded;
 }
 
-DecodedText readUnmarked(QByteArrayView bytes)
+olvenar::Result<DecodedText> readUnmarked(QByteArrayView bytes)
 {
     QString text;
     switch (readUtf8(bytes, text)) {
     case Utf8Reading::Valid: {
         DecodedText decoded;
-        decoded.isText = true;
         decoded.text = std::move(text);
         decoded.encodingName = QStringLiteral("UTF-8");
         return decoded;
@@ -215,7 +207,7 @@ DecodedText readUnmarked(QByteArrayView bytes)
         text = QString();
         if (std::optional<DecodedText> utf16 = readUnmarkedUtf16(bytes))
             return *std::move(utf16);
-        return notText();
+        return holdsNulCharacter();
     case Utf8Reading::Invalid:
         break;
     }
@@ -223,7 +215,6 @@ DecodedText readUnmarked(QByteArrayView bytes)
 
     LegacyReading legacy = readLegacyEncoding(bytes);
     DecodedText decoded;
-    decoded.isText = true;
     decoded.text = std::move(legacy.text);
     decoded.encodingName = std::move(legacy.encodingName);
     decoded.lossy = legacy.lossy;
@@ -240,13 +231,13 @@ void replaceLoneCarriageReturns(QString &text)
     }
 }
 
-
 } // namespace
 
-DecodedText decodeTextFile(QByteArrayView bytes)
+olvenar::Result<DecodedText> decodeTextFile(QByteArrayView bytes)
 {
     const std::optional<ByteOrderMark> mark = byteOrderMark(bytes);
-    DecodedText decoded = mark ? readMarked(*mark, bytes) : readUnmarked(bytes);
-    replaceLoneCarriageReturns(decoded.text);
+    olvenar::Result<DecodedText> decoded = mark ? readMarked(*mark, bytes) : readUnmarked(bytes);
+    if (decoded)
+        replaceLoneCarriageReturns(decoded->text);
     return decoded;
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/result/result.h"
+
 // Opening a file in the platform's graphical text editor: the file is only ever handed to an
 // editor as one argument, never run itself, and the editor is left to run on its own.
 
@@ -17,13 +19,8 @@ struct EditorCommand
 // found. Looks only; starts nothing.
 std::optional<EditorCommand> textEditorCommand(const QString &filePath);
 
-struct EditorLaunch
-{
-    bool started = false;
-    QString message; // for the user when nothing was started
-};
-
 // Starts the text editor on `filePath` and returns at once; the editor is not waited for and
 // outlives the tool. An empty path, or one that names a folder, means that no file was
-// selected.
-EditorLaunch openInTextEditor(const QString &filePath);
+// selected (NothingSelected); no editor to be found is NoProgram; an editor that the system
+// cannot start is System, naming the editor's program.
+olvenar::Result<void> openInTextEditor(const QString &filePath);

@@ -1,35 +1,33 @@
 #include "platform/files/input_file.h"
 
-#include <QDir>
-
 #include "formats/rtf/rtf_reader.h"
 #include "platform/files/text_file.h"
 
-InputFile readInputFile(const QString &path)
+namespace {
+
+// The reader's failure, which knows no file, names the one that was read.
+olvenar::Failure naming(const QString &path, olvenar::Failure failure)
 {
-    InputFile result;
-    const FileBytes file = readFileBytes(path, kLargestLoadableText);
-    if (!file.ok) {
-        result.error = file.error;
-        return result;
-    }
+    failure.subject = path.toStdString();
+    return failure;
+}
+
+} // namespace
+
+olvenar::Result<QString> readInputFile(const QString &path)
+{
+    const olvenar::Result<QByteArray> file = readFileBytes(path, kLargestLoadableText);
+    if (!file)
+        return file.failure();
     // The raw bytes decide: an RTF document may carry 8-bit bytes of any code page.
-    if (olvenar::looksLikeRtf(file.bytes)) {
-        olvenar::RtfText rtf = olvenar::readRtf(file.bytes);
-        if (!rtf.ok) {
-            result.error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + rtf.error;
-            return result;
-        }
-        result.ok = true;
-        result.text = std::move(rtf.text);
-        return result;
+    if (olvenar::looksLikeRtf(*file)) {
+        olvenar::Result<QString> rtf = olvenar::readRtf(*file);
+        if (!rtf)
+            return naming(path, rtf.failure());
+        return rtf;
     }
-    DecodedText decoded = decodeTextFile(file.bytes);
-    if (!decoded.isText) {
-        result.error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + decoded.problem;
-        return result;
-    }
-    result.ok = true;
-    result.text = std::move(decoded.text);
-    return result;
+    olvenar::Result<DecodedText> decoded = decodeTextFile(*file);
+    if (!decoded)
+        return naming(path, decoded.failure());
+    return std::move(decoded->text);
 }

@@ -2,14 +2,10 @@
 
 #include <QString>
 
-// A file picked in the input pane, as the input area shows it: an RTF document as its visible
-// text, any other file as decoded plain text. A file that is not text, too large, vanished or
-// unreadable gives a message instead, and nothing is shown.
-struct InputFile
-{
-    bool ok = false;
-    QString text;
-    QString error; // says what went wrong and names the file; empty when ok
-};
+#include "core/result/result.h"
 
-InputFile readInputFile(const QString &path);
+// A file picked in the input pane, as the input area shows it: an RTF document as its visible
+// text, any other file as decoded plain text. A file that is not text (NotText), too large
+// (TooLarge), vanished or unreadable (System) fails instead, naming the file, and nothing is
+// shown.
+olvenar::Result<QString> readInputFile(const QString &path);

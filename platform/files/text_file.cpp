@@ -1,71 +1,60 @@
 #include "platform/files/text_file.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QLocale>
 
 #include "formats/text/memory_pages.h"
 
 namespace {
 
-QString namingFile(const QString &path, const QString &message)
+olvenar::Failure refusedBySystem(const QString &path, const QFile &file,
+                                 olvenar::Operation operation)
 {
-    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), message);
+    return olvenar::Failure{.kind = olvenar::FailureKind::System,
+                            .subject = path.toStdString(),
+                            .systemMessage = file.errorString().toStdString(),
+                            .operation = operation};
 }
 
 } // namespace
 
-FileBytes readFileBytes(const QString &path, qint64 largest)
+olvenar::Result<QByteArray> readFileBytes(const QString &path, qint64 largest)
 {
-    FileBytes result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = namingFile(path, file.errorString());
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return refusedBySystem(path, file, olvenar::Operation::Open);
     const qint64 size = file.size();
-    if (size > largest) {
-        const QString tooLarge = QCoreApplication::translate(
-            "TextDecoding", "ファイルが大きすぎて読み込めません (%1 バイト、上限 %2 バイト)");
-        result.error = namingFile(
-            path, tooLarge.arg(QLocale::c().toString(size), QLocale::c().toString(largest)));
-        return result;
-    }
+    if (size > largest)
+        return olvenar::Failure{.kind = olvenar::FailureKind::TooLarge,
+                                .subject = path.toStdString(),
+                                .size = size,
+                                .limit = largest};
 
     // One read of the size seen at opening: a file that grows meanwhile is read as it was.
-    result.bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
-    adviseLargePages(result.bytes.data(), result.bytes.size());
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    adviseLargePages(bytes.data(), bytes.size());
     qint64 got = 0;
     while (got < size) {
-        const qint64 read = file.read(result.bytes.data() + got, size - got);
-        if (read < 0) {
-            result.bytes = QByteArray();
-            result.error = namingFile(path, file.errorString());
-            return result;
-        }
+        const qint64 read = file.read(bytes.data() + got, size - got);
+        if (read < 0)
+            return refusedBySystem(path, file, olvenar::Operation::Read);
         if (read == 0)
             break;
         got += read;
     }
-    result.bytes.truncate(qsizetype(got));
-    result.ok = true;
-    return result;
+    bytes.truncate(qsizetype(got));
+    return bytes;
 }
 
-LoadedFile loadTextFile(const QString &path, qint64 largest)
+olvenar::Result<DecodedText> loadTextFile(const QString &path, qint64 largest)
 {
-    LoadedFile loaded;
-    FileBytes file = readFileBytes(path, largest);
-    if (!file.ok) {
-        loaded.error = std::move(file.error);
-        return loaded;
+    const olvenar::Result<QByteArray> file = readFileBytes(path, largest);
+    if (!file)
+        return file.failure();
+    olvenar::Result<DecodedText> decoded = decodeTextFile(*file);
+    if (!decoded) {
+        olvenar::Failure notText = decoded.failure();
+        notText.subject = path.toStdString();
+        return notText;
     }
-    loaded.content = decodeTextFile(file.bytes);
-    if (!loaded.content.isText) {
-        loaded.error = namingFile(path, loaded.content.problem);
-        return loaded;
-    }
-    loaded.ok = true;
-    return loaded;
+    return decoded;
 }

@@ -16,7 +16,7 @@ namespace {
 
 using olvenar::looksLikeRtf;
 using olvenar::readRtf;
-using olvenar::RtfText;
+using olvenar::Result;
 
 struct Case
 {
@@ -27,9 +27,9 @@ struct Case
 
 std::string textOf(const QByteArray &rtf)
 {
-    const RtfText read = readRtf(rtf);
-    EXPECT_TRUE(read.ok) << read.error.toStdString();
-    return read.text.toStdString();
+    const Result<QString> read = readRtf(rtf);
+    EXPECT_TRUE(read.ok());
+    return read ? read->toStdString() : std::string();
 }
 
 void expectTexts(const std::vector<Case> &cases)
@@ -66,10 +66,9 @@ TEST(RtfReader, TellsRtfFromOtherFiles)
     EXPECT_FALSE(looksLikeRtf("{\\RTF1 x}"));
     EXPECT_FALSE(looksLikeRtf("\xFF\xFE{\0\\\0r\0t\0f\0"));
 
-    const RtfText notRtf = readRtf("just text");
-    EXPECT_FALSE(notRtf.ok);
-    EXPECT_FALSE(notRtf.error.isEmpty());
-    EXPECT_TRUE(notRtf.text.isEmpty());
+    const Result<QString> notRtf = readRtf("just text");
+    ASSERT_FALSE(notRtf.ok());
+    EXPECT_EQ(notRtf.failure().kind, olvenar::FailureKind::NotRtf);
 
     EXPECT_EQ(textOf("\xEF\xBB\xBF\r\n{\\rtf1 after a mark}"), "after a mark");
 }
@@ -323,9 +322,9 @@ TEST(RtfReader, GivesValidTextForAnyMixOfPieces)
         QByteArray rtf = "{\\rtf1";
         for (int i = length(random); i > 0; --i)
             rtf += pieces[piece(random)];
-        const RtfText read = readRtf(rtf);
-        ASSERT_TRUE(read.ok);
-        ASSERT_TRUE(isValidUtf16(read.text)) << rtf.toStdString();
+        const Result<QString> read = readRtf(rtf);
+        ASSERT_TRUE(read.ok());
+        ASSERT_TRUE(isValidUtf16(*read)) << rtf.toStdString();
     }
 }
 

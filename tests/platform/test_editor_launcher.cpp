@@ -1,5 +1,5 @@
 // Opening a file in the desktop's text editor on POSIX: which editor is chosen, how the file
-// reaches it, and what the user is told when there is none. Every program here is a stand-in
+// reaches it, and what is reported when there is none. Every program here is a stand-in
 // in a temporary folder; PATH and the XDG folders point only there, so no real editor starts.
 #include <QDir>
 #include <QFile>
@@ -81,8 +81,8 @@ TEST_F(EditorLauncherTest, TheDesktopsDefaultEditorGetsAPathWithSpacesAsOneArgum
     EXPECT_EQ(command->program, path("bin/fancy-editor"));
     EXPECT_EQ(command->arguments, QStringList({"--new-window", file}));
 
-    const EditorLaunch launch = openInTextEditor(file);
-    ASSERT_TRUE(launch.started) << launch.message.toStdString();
+    const olvenar::Result<void> launch = openInTextEditor(file);
+    ASSERT_TRUE(launch.ok()) << launch.failure().systemMessage;
     ASSERT_TRUE(olvenar_test::waitUntil([&] { return QFile::exists(record); }));
     QFile got(record);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
@@ -140,19 +140,18 @@ TEST_F(EditorLauncherTest, SaysWhatIsMissingInsteadOfStartingAnything)
     {
         const char *what;
         QString file;
-        const char *says;
+        olvenar::FailureKind kind;
     };
     const QList<Case> cases = {
-        {"no file selected", "", "ファイルが選択されていません"},
-        {"a folder instead of a file", path("files"), "ファイルが選択されていません"},
-        {"no editor anywhere", path("files/a.txt"), "テキストエディターが見つかりません"},
+        {"no file selected", "", olvenar::FailureKind::NothingSelected},
+        {"a folder instead of a file", path("files"), olvenar::FailureKind::NothingSelected},
+        {"no editor anywhere", path("files/a.txt"), olvenar::FailureKind::NoProgram},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const EditorLaunch launch = openInTextEditor(c.file);
-        EXPECT_FALSE(launch.started);
-        EXPECT_TRUE(launch.message.contains(QString::fromUtf8(c.says)))
-            << launch.message.toStdString();
+        const olvenar::Result<void> launch = openInTextEditor(c.file);
+        ASSERT_FALSE(launch.ok());
+        EXPECT_EQ(launch.failure().kind, c.kind);
     }
 }
 
@@ -165,12 +164,13 @@ TEST_F(EditorLauncherTest, AnEditorThatCannotStartIsReportedWithTheSystemsReason
                          "ELF not really",
                          14),
               true);
-    const EditorLaunch launch = openInTextEditor(path("files/a.txt"));
-    EXPECT_FALSE(launch.started);
-    EXPECT_TRUE(launch.message.contains("起動できませんでした")) << launch.message.toStdString();
-    // The system's own words follow the editor's name; their language is the system's.
-    const QString afterProgram = launch.message.section(path("bin/gedit"), 1);
-    EXPECT_GT(afterProgram.size(), 4) << launch.message.toStdString();
+    const olvenar::Result<void> launch = openInTextEditor(path("files/a.txt"));
+    ASSERT_FALSE(launch.ok());
+    EXPECT_EQ(launch.failure().kind, olvenar::FailureKind::System);
+    EXPECT_EQ(launch.failure().operation, olvenar::Operation::Start);
+    EXPECT_EQ(launch.failure().subject, path("bin/gedit").toStdString());
+    // The system's own words; their language is the system's.
+    EXPECT_GT(launch.failure().systemMessage.size(), 4u);
 }
 
 TEST(ExecArguments, FieldCodesQuotingAndEscapes)

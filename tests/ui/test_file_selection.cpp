@@ -148,13 +148,21 @@ TEST_F(FileSelectionTest, AScriptDeletedMeanwhileGivesAMessageAndKeepsTheEarlier
     const QRect rect = list->visualItemRect(list->findItems(QStringLiteral("gone.awk"), Qt::MatchExactly).value(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 
-    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
-    EXPECT_TRUE(list->isEnabled());
     const QString missing = QDir(files.path()).filePath(QStringLiteral("gone.awk"));
+    QFile unopened(missing);
+    unopened.open(QIODevice::ReadOnly);
+    const QString why = missing + QStringLiteral(": ") + unopened.errorString();
+    EXPECT_EQ(olvenar_test::takeMessageBoxes(), QStringList{why});
+    EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(window->scriptPath(), missing);
     EXPECT_EQ(fieldText("Text2"), QStringLiteral(" awk -f ") + missing);
     EXPECT_EQ(labelText("Label4"), QStringLiteral(" 行を並べ替えます"));
     EXPECT_EQ(labelText("PARM(0)"), QStringLiteral("順序"));
+
+    // The hint window says the same of it.
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command4")), Qt::LeftButton);
+    ASSERT_NE(window->hintWindow(), nullptr);
+    EXPECT_EQ(window->hintWindow()->hintText(), QStringLiteral("スクリプトを読めません。\n") + why);
 }
 
 TEST_F(FileSelectionTest, PickingAnInputFileLoadsItAndLeavesTheScriptAlone)
@@ -174,7 +182,10 @@ TEST_F(FileSelectionTest, PickingAnInputFileLoadsItAndLeavesTheScriptAlone)
     // A file that is not text is refused, and the input area keeps what it held.
     writeFile(files.filePath(QStringLiteral("image.bin")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0", 18));
     pick(0, files.path(), QStringLiteral("image.bin"));
-    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
+    EXPECT_EQ(olvenar_test::takeMessageBoxes(),
+              QStringList{QDir(files.path()).filePath(QStringLiteral("image.bin")) +
+                          QStringLiteral(": テキストファイルではないため読み込めません "
+                                         "(NUL 文字を含みます)")});
     EXPECT_TRUE(input->text().startsWith(QStringLiteral("日本語")));
 }
 

@@ -19,6 +19,7 @@
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/folder_pane/pane_failure_text.h"
+#include "ui/main_window/failure_text.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
@@ -148,8 +149,8 @@ void MainWindow::onEditClicked(int pane)
 {
     const FolderPane *source = m_panes[pane];
     const QString name = source->selectedFileName();
-    const EditorLaunch launch =
+    const olvenar::Result<void> launch =
         openInTextEditor(name.isEmpty() ? QString() : QDir(source->folder()).filePath(name));
-    if (!launch.started)
-        showMessage(launch.message);
+    if (!launch)
+        showMessage(failureText(launch.failure()));
 }

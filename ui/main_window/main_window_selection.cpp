@@ -16,6 +16,7 @@
 #include "platform/desktop/script_files.h"
 #include "platform/files/text_file.h"
 #include "ui/folder_pane/folder_pane.h"
+#include "ui/main_window/failure_text.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
@@ -53,12 +54,12 @@ void MainWindow::onFileClicked(int index)
 
 void MainWindow::loadInputFile(const QString &path)
 {
-    const InputFile loaded = readInputFile(path);
-    if (!loaded.ok) {
-        showMessage(loaded.error); // the input area keeps what it held
+    const olvenar::Result<QString> loaded = readInputFile(path);
+    if (!loaded) {
+        showMessage(failureText(loaded.failure())); // the input area keeps what it held
         return;
     }
-    m_ui.input->replaceText(loaded.text);
+    m_ui.input->replaceText(*loaded);
 }
 
 void MainWindow::selectScript(const QString &path)
@@ -67,10 +68,10 @@ void MainWindow::selectScript(const QString &path)
     if (const auto command = olvenar::ScriptCommand(path.toStdString(), platformCommandInterpreter()))
         m_ui.command->setText(QString::fromStdString(*command));
 
-    const LoadedFile script = loadTextFile(path);
-    if (!script.ok) {
+    const olvenar::Result<DecodedText> script = loadTextFile(path);
+    if (!script) {
         // The label, the fields and the captions keep what the previous script gave them.
-        showMessage(script.error);
+        showMessage(failureText(script.failure()));
         return;
     }
     QLabel *function = m_ui.function;
@@ -79,7 +80,7 @@ void MainWindow::selectScript(const QString &path)
     function->clear();
 
     olvenar::SelectionReader reader;
-    for (const std::string &line : olvenar::SplitScriptLines(script.content.text.toStdString())) {
+    for (const std::string &line : olvenar::SplitScriptLines(script->text.toStdString())) {
         const olvenar::HeaderLineEffects effects = reader.ReadLine(line);
         if (effects.functionText)
             function->setText(QString::fromStdString(*effects.functionText));
@@ -102,10 +103,10 @@ QString MainWindow::hintTextOfSelectedScript() const
 {
     if (m_scriptPath.isEmpty())
         return QStringLiteral("スクリプトが選択されていません。バッチプログラムの一覧でスクリプトを選んでから、もう一度「ヒント」を押してください。");
-    const LoadedFile script = loadTextFile(m_scriptPath);
-    if (!script.ok)
-        return QStringLiteral("スクリプトを読めません。\n") + script.error;
-    QString hints = QString::fromStdString(olvenar::ReadHintText(script.content.text.toStdString()));
+    const olvenar::Result<DecodedText> script = loadTextFile(m_scriptPath);
+    if (!script)
+        return QStringLiteral("スクリプトを読めません。\n") + failureText(script.failure());
+    QString hints = QString::fromStdString(olvenar::ReadHintText(script->text.toStdString()));
     // Each hint line ends in CR LF; the text box separates lines by LF alone.
     hints.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return hints;

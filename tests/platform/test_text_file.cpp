@@ -1,0 +1,113 @@
+// Loading whole files: a file is read as its text, and what is not text, too large or
+// unreadable is refused with the facts that name the file and say what was in the way.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/files/input_file.h"
+#include "platform/files/text_file.h"
+#include "support/text_fixtures.h"
+
+namespace {
+
+using olvenar::FailureKind;
+using olvenar_test::encoded;
+using olvenar_test::japaneseText;
+
+class LoadTextFile : public ::testing::Test
+{
+protected:
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LoadTextFile, ReadsTheFileAsItsText)
+{
+    const olvenar::Result<DecodedText> loaded =
+        loadTextFile(write("入力.txt", encoded(japaneseText(), "windows-31j")));
+    ASSERT_TRUE(loaded.ok()) << loaded.failure().systemMessage;
+    EXPECT_EQ(loaded->text, japaneseText());
+    EXPECT_EQ(loaded->encodingName, "Shift_JIS");
+}
+
+TEST_F(LoadTextFile, RefusesWhatIsNotTextNamingTheFile)
+{
+    for (const olvenar_test::NotText &c : olvenar_test::notTextCases()) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(QString::fromLatin1(c.name) + ".bin", c.bytes);
+        const olvenar::Result<DecodedText> loaded = loadTextFile(path);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.failure().kind, FailureKind::NotText);
+        EXPECT_EQ(loaded.failure().subject, path.toStdString());
+        EXPECT_EQ(loaded.failure().character, U'\0');
+    }
+}
+
+TEST_F(LoadTextFile, RefusesAFileOverTheLimitWithoutReadingIt)
+{
+    // Sparse: the size is real, the disk holds nothing, and reading it would take half a
+    // gigabyte.
+    const QString path = dir.filePath("huge.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kLargestLoadableText + 1));
+    file.close();
+
+    const olvenar::Result<DecodedText> loaded = loadTextFile(path);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.failure().kind, FailureKind::TooLarge);
+    EXPECT_EQ(loaded.failure().subject, path.toStdString());
+    EXPECT_EQ(loaded.failure().size, 536870913);
+    EXPECT_EQ(loaded.failure().limit, kLargestLoadableText);
+
+    const QString small = write("small.txt", QByteArray(101, 'x'));
+    EXPECT_FALSE(loadTextFile(small, 100).ok());
+    EXPECT_TRUE(loadTextFile(small, 101).ok());
+}
+
+TEST_F(LoadTextFile, AMissingFileGivesTheSystemMessageAndNamesTheFile)
+{
+    const QString path = dir.filePath("消えた.txt");
+    const olvenar::Result<DecodedText> loaded = loadTextFile(path);
+    ASSERT_FALSE(loaded.ok());
+    QFile missing(path);
+    missing.open(QIODevice::ReadOnly);
+    EXPECT_EQ(loaded.failure().kind, FailureKind::System);
+    EXPECT_EQ(loaded.failure().operation, olvenar::Operation::Open);
+    EXPECT_EQ(loaded.failure().subject, path.toStdString());
+    EXPECT_EQ(loaded.failure().systemMessage, missing.errorString().toStdString());
+}
+
+// The input pane's reading: RTF by its bytes, anything else decoded, and a refusal of either
+// reader names the file, which the readers themselves never see.
+TEST_F(LoadTextFile, AnInputFileIsShownAsItsTextOrRefusedNamingTheFile)
+{
+    const olvenar::Result<QString> rtf =
+        readInputFile(write("memo.rtf", "{\\rtf1\\ansi first\\par second}"));
+    ASSERT_TRUE(rtf.ok());
+    EXPECT_EQ(*rtf, "first\nsecond");
+
+    const olvenar::Result<QString> plain =
+        readInputFile(write("plain.txt", encoded(japaneseText(), "EUC-JP")));
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(*plain, japaneseText());
+
+    const QString image =
+        write("image.png", QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000001000"));
+    const olvenar::Result<QString> refused = readInputFile(image);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.failure().kind, FailureKind::NotText);
+    EXPECT_EQ(refused.failure().subject, image.toStdString());
+}
+
+} // namespace

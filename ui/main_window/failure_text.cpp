@@ -1,0 +1,74 @@
+#include "ui/main_window/failure_text.h"
+
+#include <QDir>
+#include <QLocale>
+
+using olvenar::Failure;
+using olvenar::FailureKind;
+
+namespace {
+
+// "<file>: <what happened>", or either alone when the other is missing.
+QString namingSubject(const Failure &failure, const QString &text)
+{
+    if (failure.subject.empty())
+        return text;
+    const QString subject = QDir::toNativeSeparators(QString::fromStdString(failure.subject));
+    if (text.isEmpty())
+        return subject;
+    return subject + QStringLiteral(": ") + text;
+}
+
+// Why bytes are not text: the character found in them that no text holds.
+QString notTextText(const Failure &failure)
+{
+    const QString refused = QStringLiteral("テキストファイルではないため読み込めません");
+    if (!failure.character)
+        return refused;
+    const QString character = *failure.character == U'\0'
+                                  ? QStringLiteral("NUL")
+                                  : QStringLiteral("U+%1")
+                                        .arg(uint(*failure.character), 4, 16, QLatin1Char('0'))
+                                        .toUpper();
+    return refused + QStringLiteral(" (%1 文字を含みます)").arg(character);
+}
+
+} // namespace
+
+QString failureText(const Failure &failure)
+{
+    const QString systemMessage = QString::fromStdString(failure.systemMessage);
+    switch (failure.kind) {
+    case FailureKind::System:
+        if (failure.operation == olvenar::Operation::Start)
+            return QStringLiteral("テキストエディター「%1」を起動できませんでした: %2")
+                .arg(QString::fromStdString(failure.subject), systemMessage);
+        return namingSubject(failure, systemMessage);
+    case FailureKind::TooLarge:
+        return namingSubject(
+            failure,
+            QStringLiteral("ファイルが大きすぎて読み込めません (%1 バイト、上限 %2 バイト)")
+                .arg(QLocale::c().toString(qint64(failure.size)),
+                     QLocale::c().toString(qint64(failure.limit))));
+    case FailureKind::NotText:
+        return namingSubject(failure, notTextText(failure));
+    case FailureKind::NotRtf:
+        return namingSubject(failure, QStringLiteral("RTF 文書ではありません"));
+    case FailureKind::NothingSelected:
+        return QStringLiteral("ファイルが選択されていません。"
+                              "編集するファイルを一覧から選んでください。");
+    case FailureKind::NoProgram:
+        return QStringLiteral("テキストエディターが見つかりません。"
+                              "テキストファイルを開く既定のアプリケーションを設定するか、"
+                              "テキストエディター（gedit、kate、mousepad など）を"
+                              "インストールしてください。");
+    case FailureKind::NotFound:
+    case FailureKind::NotAFolder:
+    case FailureKind::AccessDenied:
+    case FailureKind::NoDrive:
+        // The folder panes put these into words of their own; none of the readers, the file
+        // loading or the editor launcher reports them.
+        break;
+    }
+    return namingSubject(failure, systemMessage);
+}
