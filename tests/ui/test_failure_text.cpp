@@ -1,6 +1,6 @@
-// What the user reads when a file cannot be loaded or the text editor cannot be opened: the
-// facts that the readers, the file loading and the editor launcher report, in the window's
-// words.
+// What the user reads when a file cannot be loaded, the text editor cannot be opened or a
+// folder pane cannot go where it was sent: the facts that the readers, the file loading, the
+// editor launcher and the panes report, in the window's words.
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "platform/desktop/editor_launcher.h"
 #include "platform/files/input_file.h"
 #include "platform/files/text_file.h"
-#include "ui/main_window/failure_text.h"
+#include "ui/messages/failure_text.h"
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -72,6 +72,20 @@ TEST(FailureText, EachFailureReadsAsTheWindowSaysIt)
           .systemMessage = "Permission denied %1",
           .operation = Operation::Start},
          "テキストエディター「/usr/bin/ed %2」を起動できませんでした: Permission denied %1"},
+        {"a folder that is gone",
+         {.kind = FailureKind::NotFound, .subject = "/data/日報"},
+         "フォルダー「/data/日報」が見つかりません。削除されたか、取り外された可能性があります。"},
+        {"no folder named", {.kind = FailureKind::NotFound}, "フォルダーが指定されていません。"},
+        {"a file where a folder was expected",
+         {.kind = FailureKind::NotAFolder, .subject = "/data/a.txt"},
+         "「/data/a.txt」はフォルダーではありません。"},
+        {"a folder the user may not open",
+         {.kind = FailureKind::AccessDenied, .subject = "/root"},
+         "フォルダー「/root」を開く権限がありません。"},
+        {"a path on no drive",
+         {.kind = FailureKind::NoDrive, .subject = "relative/path"},
+         "「relative/path」を含むドライブが見つかりません。"},
+        {"no drive named", {.kind = FailureKind::NoDrive}, "ドライブが見つかりません。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

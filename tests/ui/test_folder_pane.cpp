@@ -17,7 +17,6 @@
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/folder_pane/pane_failure_text.h"
 #include "ui/main_window/main_window.h"
 
 // Readable texts in failure messages.
@@ -399,39 +398,6 @@ TEST_F(FolderPaneTest, TheUsersSelectionIsAClickButSettingTheFileNameIsNot)
     EXPECT_TRUE(pane->setFolder(start).ok());
     EXPECT_EQ(pane->selectedFileName(), "");
     EXPECT_EQ(clicks->count(), 3);
-}
-
-TEST(PaneFailureTextTest, NamesTheFolderAndWhatIsWrongWithIt)
-{
-    const auto failure = [](FailureKind kind, const char *subject, const char *systemMessage = "") {
-        Failure f;
-        f.kind = kind;
-        f.subject = subject;
-        f.systemMessage = systemMessage;
-        return f;
-    };
-    const struct
-    {
-        Failure failure;
-        const char *text;
-    } cases[] = {
-        {failure(FailureKind::NotFound, "/data/日報"),
-         "フォルダー「/data/日報」が見つかりません。削除されたか、取り外された可能性があります。"},
-        {failure(FailureKind::NotFound, ""), "フォルダーが指定されていません。"},
-        {failure(FailureKind::NotAFolder, "/data/a.txt"),
-         "「/data/a.txt」はフォルダーではありません。"},
-        {failure(FailureKind::AccessDenied, "/root"),
-         "フォルダー「/root」を開く権限がありません。"},
-        {failure(FailureKind::NoDrive, "relative/path"),
-         "「relative/path」を含むドライブが見つかりません。"},
-        {failure(FailureKind::NoDrive, ""), "ドライブが見つかりません。"},
-        {failure(FailureKind::System, "/mnt/net", "Input/output error"),
-         "フォルダー「/mnt/net」を読めません。\nInput/output error"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(paneFailureText(c.failure), QString::fromUtf8(c.text));
-    }
 }
 
 // The folder lists of the real window, 930 twips high: about three rows.

@@ -30,7 +30,7 @@ struct FolderListing;
 // Failures are values: an operation from code returns an olvenar::Result and shows nothing, so
 // that start-up can skip what fails. Failures of what the user does, and of a drive change
 // however it was made, are also reported through failed() for the window to show (in the words
-// of paneFailureText()); the pane then stays on its previous folder, fully usable. The failure's
+// of failureText()); the pane then stays on its previous folder, fully usable. The failure's
 // subject is the folder, or the path whose drive was sought. Nothing here changes the process's
 // current folder.
 //

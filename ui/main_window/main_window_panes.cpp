@@ -18,8 +18,7 @@
 #include "platform/settings/settings_store.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/folder_pane/pane_failure_text.h"
-#include "ui/main_window/failure_text.h"
+#include "ui/messages/failure_text.h"
 #include "ui/main_window/main_window.h"
 
 namespace {
@@ -51,7 +50,7 @@ void MainWindow::createPanes()
         // The saving rule: every change of a pane's folder is remembered at once.
         connect(pane, &FolderPane::folderChanged, m_folderMemory, &FolderMemory::remember);
         connect(pane, &FolderPane::failed, this, [this](int, const olvenar::Failure &failure) {
-            showMessage(paneFailureText(failure));
+            showMessage(failureText(failure));
         });
         connect(m_ui.editButtons[i], &QPushButton::clicked, this, [this, i] { onEditClicked(i); });
         connect(pane, &FolderPane::fileClicked, this, &MainWindow::onFileClicked);
@@ -141,7 +140,7 @@ void MainWindow::onOpenTriggered()
     static_cast<void>(input->setPattern(QStringLiteral("*.*")));
     const olvenar::Result<void> moved = input->setFolder(input->folder());
     if (!moved.ok())
-        showMessage(paneFailureText(moved.failure()));
+        showMessage(failureText(moved.failure()));
     static_cast<void>(input->refresh());
 }
 

@@ -16,7 +16,7 @@
 #include "platform/desktop/script_files.h"
 #include "platform/files/text_file.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/main_window/failure_text.h"
+#include "ui/messages/failure_text.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"

@@ -1,4 +1,4 @@
-#include "ui/main_window/failure_text.h"
+#include "ui/messages/failure_text.h"
 
 #include <QDir>
 #include <QLocale>
@@ -62,13 +62,25 @@ QString failureText(const Failure &failure)
                               "テキストファイルを開く既定のアプリケーションを設定するか、"
                               "テキストエディター（gedit、kate、mousepad など）を"
                               "インストールしてください。");
+    // The folder panes name a folder, or the path whose drive they looked for; without a
+    // subject no folder or no drive was named at all.
     case FailureKind::NotFound:
+        if (failure.subject.empty())
+            return QStringLiteral("フォルダーが指定されていません。");
+        return QStringLiteral("フォルダー「%1」が見つかりません。"
+                              "削除されたか、取り外された可能性があります。")
+            .arg(QString::fromStdString(failure.subject));
     case FailureKind::NotAFolder:
+        return QStringLiteral("「%1」はフォルダーではありません。")
+            .arg(QString::fromStdString(failure.subject));
     case FailureKind::AccessDenied:
+        return QStringLiteral("フォルダー「%1」を開く権限がありません。")
+            .arg(QString::fromStdString(failure.subject));
     case FailureKind::NoDrive:
-        // The folder panes put these into words of their own; none of the readers, the file
-        // loading or the editor launcher reports them.
-        break;
+        if (failure.subject.empty())
+            return QStringLiteral("ドライブが見つかりません。");
+        return QStringLiteral("「%1」を含むドライブが見つかりません。")
+            .arg(QString::fromStdString(failure.subject));
     }
     return namingSubject(failure, systemMessage);
 }
