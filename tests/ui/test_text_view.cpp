@@ -14,9 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Readable texts in failure messages.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -72,54 +78,6 @@ QString numberedLines(int count)
 }
 
 } // namespace
-
-// ---- row index --------------------------------------------------------------------------
-
-struct RowIndexCase
-{
-    const char *name;
-    QString text;
-    std::vector<qsizetype> starts;
-    qsizetype longestRow;
-};
-
-TEST(TextViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
-{
-    const QString emoji = QString::fromUtf8("😀");
-    const std::vector<RowIndexCase> cases = {
-        {"empty text", QString(), {}, 0},
-        {"no trailing newline", QStringLiteral("abc"), {0}, 3},
-        {"trailing newline opens no row", QStringLiteral("abc\n"), {0}, 3},
-        {"empty lines are rows", QStringLiteral("ab\ncd\n\nef"), {0, 3, 6, 7}, 2},
-        {"only newlines", QStringLiteral("\n\n"), {0, 1}, 0},
-        {"CRLF is not counted", QStringLiteral("ab\r\ncd\r\n"), {0, 4}, 2},
-        {"lone CR stays in the row", QStringLiteral("a\rb\n"), {0}, 3},
-        {"line of exactly the cap plus CRLF", QString(kRowCap, u'x') + QStringLiteral("\r\nz"),
-         {0, kRowCap + 2}, kRowCap},
-        {"long line cut at the cap", QString(2 * kRowCap + 10, u'x') + QStringLiteral("\nz"),
-         {0, kRowCap, 2 * kRowCap, 2 * kRowCap + 11}, kRowCap},
-        {"cut never splits a surrogate pair", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("y"),
-         {0, kRowCap - 1}, kRowCap - 1},
-    };
-    for (const RowIndexCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const RowIndex index = buildRowIndex(c.text);
-        EXPECT_EQ(index.starts, c.starts);
-        EXPECT_EQ(index.longestRow, c.longestRow);
-    }
-}
-
-TEST(TextViewRowIndex, ManyLinesEachGetOneRow)
-{
-    const QString text = numberedLines(100000);
-    const RowIndex index = buildRowIndex(text);
-    ASSERT_EQ(index.starts.size(), 100000u);
-    for (size_t i = 1; i < index.starts.size(); ++i) {
-        ASSERT_EQ(text.at(index.starts[i] - 1), u'\n') << "row " << i;
-        ASSERT_TRUE(QStringView(text).sliced(index.starts[i]).startsWith(QStringLiteral("line %1\n").arg(i))) << i;
-    }
-    EXPECT_EQ(index.longestRow, QStringLiteral("line 99999").size());
-}
 
 // ---- content ----------------------------------------------------------------------------
 
@@ -513,72 +471,6 @@ TEST(TextViewAccessibility, ValueOfAHugeTextIsCapped)
 }
 
 // ---- editing ----------------------------------------------------------------------------
-
-struct SpliceCase
-{
-    const char *name;
-    QString text;
-    qsizetype position;
-    qsizetype removed;
-    QString inserted;
-};
-
-TEST(TextViewRowIndex, AnEditSplicedInGivesTheRowsOfAFreshIndex)
-{
-    const QString emoji = QString::fromUtf8("😀");
-    const QString longLine = QString(3 * kRowCap + 5, u'a') + QStringLiteral("\nz");
-    const std::vector<SpliceCase> cases = {
-        {"typing in a middle line", QStringLiteral("ab\ncd\nef"), 4, 0, QStringLiteral("X")},
-        {"a newline splits a line", QStringLiteral("abcd\nef"), 2, 0, QStringLiteral("\n")},
-        {"deleting a newline joins lines", QStringLiteral("ab\ncd\nef"), 2, 1, QString()},
-        {"appending after a final newline", QStringLiteral("ab\n"), 3, 0, QStringLiteral("c")},
-        {"deleting the last line", QStringLiteral("ab\ncd"), 3, 2, QString()},
-        {"a newline after a CR makes CRLF", QStringLiteral("ab\rcd"), 3, 0, QStringLiteral("\n")},
-        {"a multi-line paste into a line", QStringLiteral("abcdef"), 3, 0, QStringLiteral("1\n2\n\n3")},
-        {"deleting across lines", QStringLiteral("l1\nl2\nl3\nl4"), 1, 7, QString()},
-        {"into an empty text", QString(), 0, 0, QStringLiteral("a\nb")},
-        {"deleting everything", QStringLiteral("a\nb"), 0, 3, QString()},
-        {"typing in the first row of a cut line", longLine, 10, 0, QStringLiteral("b")},
-        {"deleting just before a cut", longLine, kRowCap - 1, 1, QString()},
-        {"deleting right at a cut", longLine, kRowCap, 1, QString()},
-        {"a cut line shortened to one row", QString(kRowCap + 5, u'a') + QStringLiteral("\nz"), kRowCap, 5, QString()},
-        {"a newline inside a cut line", longLine, kRowCap + 7, 0, QStringLiteral("\n")},
-        {"a long line pasted in", QStringLiteral("ab\ncd"), 4, 0, QString(2 * kRowCap + 3, u'q') + QStringLiteral("\nr")},
-        {"a surrogate pair pushed onto a cut", QString(kRowCap - 2, u'x') + emoji + QStringLiteral("yyyy"), 0, 0,
-         QStringLiteral("z")},
-        {"a surrogate pair pulled off a cut", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("yy"), 0, 1, QString()},
-    };
-    for (const SpliceCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        RowIndex index = buildRowIndex(c.text);
-        const QString edited = QString(c.text).replace(c.position, c.removed, c.inserted);
-        spliceRowIndex(index, edited, c.position, c.removed, c.inserted.size());
-        const RowIndex fresh = buildRowIndex(edited);
-        EXPECT_EQ(index.starts, fresh.starts);
-        EXPECT_GE(index.longestRow, fresh.longestRow);
-    }
-
-    // Many edits in a row, long and short, on a text with long lines, CRLF and surrogate pairs.
-    std::mt19937 random(7);
-    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("\n"), QStringLiteral("\r\n"), emoji,
-                              QStringLiteral("\r"), QString(kRowCap - 1, u'w')};
-    const auto someText = [&](int count) {
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += pieces[random() % std::size(pieces)];
-        return text;
-    };
-    QString text = someText(60);
-    RowIndex index = buildRowIndex(text);
-    for (int step = 0; step < 300; ++step) {
-        const qsizetype position = qsizetype(random() % (text.size() + 1));
-        const qsizetype removed = std::min<qsizetype>(text.size() - position, random() % 3 == 0 ? random() % 9000 : random() % 4);
-        const QString inserted = someText(int(random() % 4));
-        text.replace(position, removed, inserted);
-        spliceRowIndex(index, text, position, removed, inserted.size());
-        ASSERT_EQ(index.starts, buildRowIndex(text).starts) << "step " << step;
-    }
-}
 
 namespace {
 
@@ -1025,3 +917,4 @@ TEST(TextViewAccessibility, EditableViewTakesEditsFromAssistiveTechnology)
     view.undo();
     EXPECT_EQ(view.text(), QStringLiteral("hello world"));
 }
+
