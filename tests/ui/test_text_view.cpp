@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -918,3 +920,215 @@ TEST(TextViewAccessibility, EditableViewTakesEditsFromAssistiveTechnology)
     EXPECT_EQ(view.text(), QStringLiteral("hello world"));
 }
 
+// ---- input methods over a selection ------------------------------------------------------
+
+namespace {
+
+// A text field as the input method tests drive it: the view, or Qt's own line edit, whose
+// behaviour the view follows.
+struct Field
+{
+    const char *name;
+    QWidget *widget;
+    std::function<void(const QString &text, int anchor, int cursor)> setTextAndSelection;
+    std::function<QString()> text;
+    std::function<QString()> selectedText;
+    std::function<int()> cursor;
+    std::function<void()> undo;
+};
+
+// A shown window holding the field and a second one to take the focus away to.
+struct FieldWindow
+{
+    QWidget window;
+    QLineEdit *elsewhere = new QLineEdit(&window);
+    TextView *view = nullptr;
+    QLineEdit *lineEdit = nullptr;
+    Field field;
+
+    explicit FieldWindow(bool stock)
+    {
+        window.resize(480, 200);
+        elsewhere->setGeometry(0, 160, 200, 30);
+        if (stock) {
+            lineEdit = new QLineEdit(&window);
+            lineEdit->setGeometry(0, 0, 480, 30);
+            field = {"QLineEdit",
+                     lineEdit,
+                     [this](const QString &text, int anchor, int cursor) {
+                         lineEdit->setText(text);
+                         lineEdit->setSelection(anchor, cursor - anchor);
+                     },
+                     [this] { return lineEdit->text(); },
+                     [this] { return lineEdit->selectedText(); },
+                     [this] { return lineEdit->cursorPosition(); },
+                     [this] { lineEdit->undo(); }};
+        } else {
+            view = new TextView(&window);
+            view->setReadOnly(false);
+            view->setGeometry(0, 0, 480, 150);
+            field = {"TextView",
+                     view,
+                     [this](const QString &text, int anchor, int cursor) {
+                         view->setText(text);
+                         view->setSelection(anchor, cursor);
+                     },
+                     [this] { return view->text(); },
+                     [this] { return view->selectedText(); },
+                     [this] { return int(view->cursorPosition()); },
+                     [this] { view->undo(); }};
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        field.widget->setFocus();
+    }
+};
+
+// One thing that happens while composing: an input method event, or the focus moving away.
+struct ImeStep
+{
+    QString preedit;
+    QString commit;
+    bool focusAway = false;
+    bool caretOnly = false; // an event that only places the caret in an empty composition
+};
+
+ImeStep preedit(const char *utf8)
+{
+    return {QString::fromUtf8(utf8), {}};
+}
+
+ImeStep commitText(const char *utf8)
+{
+    return {{}, QString::fromUtf8(utf8)};
+}
+
+const ImeStep focusAway{{}, {}, true};
+const ImeStep caretOnly{{}, {}, false, true};
+
+void sendImeStep(FieldWindow &fields, const ImeStep &step)
+{
+    if (step.focusAway) {
+        fields.elsewhere->setFocus();
+        return;
+    }
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (!step.preedit.isEmpty() || step.caretOnly)
+        attributes.append({QInputMethodEvent::Cursor, int(step.preedit.size()), 1});
+    QInputMethodEvent event(step.preedit, attributes);
+    event.setCommitString(step.commit);
+    QCoreApplication::sendEvent(fields.field.widget, &event);
+}
+
+struct ImeCase
+{
+    const char *name;
+    std::vector<ImeStep> steps;
+    QString text;
+    int cursor;
+    QString selected;
+    QString afterOneUndo;
+};
+
+} // namespace
+
+// Fault: composing over a selection in the input area left the selected text highlighted
+// beside the composition and replaced it only at the commit.
+TEST(TextViewInputMethod, ComposingOverASelectionReplacesItAsQtsOwnFieldDoes)
+{
+    const QString hello = QStringLiteral("hello world");
+    const std::vector<ImeCase> cases = {
+        {"composing takes the selected text away at once", {preedit("に")}, QStringLiteral("hello "), 6, QString(),
+         hello},
+        {"the commit lands where the selection was; one Undo brings the selected text back",
+         {preedit("に"), preedit("にほ"), commitText("日本")}, QString::fromUtf8("hello 日本"), 8, QString(), hello},
+        {"a composition erased with Backspace leaves the selection removed",
+         {preedit("にほ"), preedit("に"), preedit("")}, QStringLiteral("hello "), 6, QString(), hello},
+        {"a commit without composing replaces the selection", {commitText("X")}, QStringLiteral("hello X"), 7,
+         QString(), hello},
+        {"the focus moves away mid-composition and the input method commits",
+         {preedit("に"), focusAway, commitText("日")}, QString::fromUtf8("hello 日"), 7, QString(), hello},
+        {"two conversions in a row are undone together, as typing is",
+         {preedit("にほん"), commitText("日本"), preedit("ご"), commitText("語")}, QString::fromUtf8("hello 日本語"), 9,
+         QString(), hello},
+        {"an event that only places the caret keeps the selection", {caretOnly}, hello, 11, QStringLiteral("world"),
+         hello},
+    };
+    for (const bool stock : {true, false}) {
+        for (const ImeCase &c : cases) {
+            FieldWindow fields(stock);
+            Field &field = fields.field;
+            SCOPED_TRACE(testing::Message() << field.name << ": " << c.name);
+            field.setTextAndSelection(hello, 6, 11);
+            for (const ImeStep &step : c.steps)
+                sendImeStep(fields, step);
+            EXPECT_EQ(field.text(), c.text);
+            EXPECT_EQ(field.cursor(), c.cursor);
+            EXPECT_EQ(field.selectedText(), c.selected);
+            field.undo();
+            EXPECT_EQ(field.text(), c.afterOneUndo);
+        }
+    }
+}
+
+// Fault: the selected text stayed highlighted with the composition drawn after it.
+TEST(TextViewInputMethod, TheCompositionShowsWhereTheSelectionWas)
+{
+    ShownView shown(QStringLiteral("hello world"));
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    view.setSelection(6, 11);
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    ASSERT_GT(paintedPixels(view, nullptr, highlight), 0);
+
+    const QString composed = QString::fromUtf8("にほ");
+    QInputMethodEvent compose(composed, {{QInputMethodEvent::Cursor, int(composed.size()), 1}});
+    QCoreApplication::sendEvent(&view, &compose);
+    EXPECT_EQ(paintedPixels(view, nullptr, highlight), 0) << "nothing is highlighted any more";
+    const QRect caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int expectedX = view.viewport()->x() + 4 + shown.advance(QStringLiteral("hello ") + composed);
+    EXPECT_NEAR(caret.left(), expectedX, 2) << "the composition follows the text before the selection";
+}
+
+TEST(TextViewInputMethod, TheCandidateWindowOpensAtTheCaretInAScrolledView)
+{
+    // Far down and far right: both scroll bars have moved.
+    QString text = numberedLines(3000);
+    const qsizetype lineStart = text.indexOf(QStringLiteral("line 2000\n"));
+    text.insert(lineStart, QString(400, u'x'));
+    ShownView shown(text);
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    view.setSelection(lineStart + 300, lineStart + 300);
+    ASSERT_GT(view.verticalScrollBar()->value(), 0);
+    ASSERT_GT(view.horizontalScrollBar()->value(), 0);
+    const QRect plainCaret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    ASSERT_TRUE(view.rect().contains(plainCaret));
+
+    const QString composed = QString::fromUtf8("にほんご");
+    const int scrolledBefore = view.horizontalScrollBar()->value();
+    QInputMethodEvent compose(composed, {{QInputMethodEvent::Cursor, 2, 1}});
+    QCoreApplication::sendEvent(&view, &compose);
+    QRect caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int scrolledBy = view.horizontalScrollBar()->value() - scrolledBefore;
+    EXPECT_EQ(caret.top(), plainCaret.top());
+    EXPECT_NEAR(caret.left(), plainCaret.left() - scrolledBy + shown.advance(composed.left(2)), 2)
+        << "at the input method's caret inside the composition";
+    EXPECT_TRUE(view.rect().contains(caret));
+
+    // Scrolled away with the scroll bar, the view comes back to the composition.
+    view.verticalScrollBar()->setValue(0);
+    view.horizontalScrollBar()->setValue(0);
+    QInputMethodEvent more(composed + composed, {{QInputMethodEvent::Cursor, int(2 * composed.size()), 1}});
+    QCoreApplication::sendEvent(&view, &more);
+    caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(view.rect().contains(caret)) << "caret at " << caret.x() << "," << caret.y();
+
+    // A composition longer than the view is wide keeps its caret in view.
+    QInputMethodEvent longer(QString(200, u'x'), {{QInputMethodEvent::Cursor, 200, 1}});
+    QCoreApplication::sendEvent(&view, &longer);
+    caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(view.rect().contains(caret)) << "caret at " << caret.x() << "," << caret.y();
+    EXPECT_GT(paintedPixels(view), 0);
+}

@@ -43,14 +43,18 @@ void InputComposition::clear()
 
 void InputComposition::apply(const QInputMethodEvent &event, ComposedText &text)
 {
+    const bool textComing = !event.commitString().isEmpty() || event.preeditString() != m_preedit ||
+                            event.replacementLength() > 0;
+    if (textComing && text.anchor() != text.cursor())
+        text.replace(std::min(text.anchor(), text.cursor()), std::max(text.anchor(), text.cursor()),
+                     QString());
+
+    // The replaced stretch is counted from the caret, the selection being gone by now.
     if (!event.commitString().isEmpty() || event.replacementLength() > 0) {
         const qsizetype n = text.characters().size();
-        qsizetype from = std::min(text.anchor(), text.cursor());
-        qsizetype to = std::max(text.anchor(), text.cursor());
-        if (event.replacementLength() > 0 || event.replacementStart() != 0) {
-            from = std::clamp<qsizetype>(text.cursor() + event.replacementStart(), 0, n);
-            to = std::clamp<qsizetype>(from + event.replacementLength(), from, n);
-        }
+        const qsizetype from =
+            std::clamp<qsizetype>(text.cursor() + event.replacementStart(), 0, n);
+        const qsizetype to = std::clamp<qsizetype>(from + event.replacementLength(), from, n);
         text.replace(from, to, event.commitString());
     }
 

@@ -26,7 +26,10 @@ protected:
 
 // What an input method is composing, and what its events do to the text. The composed text
 // (the preedit) is shown at the caret but is not part of the text until the input method
-// commits it.
+// commits it. Text coming in, committed or only composed, takes the place of the selection at
+// once, as it does in Qt's own text fields: so the selected text never shows beside a
+// composition that is about to replace it, and one Undo after the commit brings it back (the
+// removal and the committed text form one typed run).
 class InputComposition
 {
 public:

@@ -52,7 +52,11 @@ RowLayouts::layoutWithInsert(qsizetype row, qsizetype column, const QString &ins
 {
     QString content = drawnText(row);
     content.insert(column, insert);
-    return makeLayout(std::move(content), insertFormats);
+    std::unique_ptr<QTextLayout> layout = makeLayout(std::move(content), insertFormats);
+    // The row grows while it shows what is being composed; the caret at its end must be
+    // reachable by scrolling.
+    noteRowWidth(layout->lineAt(0).naturalTextWidth());
+    return layout;
 }
 
 std::unique_ptr<QTextLayout>

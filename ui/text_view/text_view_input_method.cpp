@@ -40,6 +40,12 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     }
     ComposingTarget target(*this);
     m_composition.apply(*event, target);
+    if (m_composition.isComposing()) {
+        // The composed text may reach past the view's edge; the caret inside it stays in
+        // view, and with it the input method's candidate window.
+        const qsizetype row = m_rows.visualRowOf(m_cursor, m_cursorAtRowEnd);
+        ensureVisible(row, composingCaretX(row));
+    }
     restartCaretBlink();
     viewport()->update();
     updateMicroFocus();
