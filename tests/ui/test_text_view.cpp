@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -14,9 +15,16 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Readable texts in failure messages.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -72,54 +80,6 @@ QString numberedLines(int count)
 }
 
 } // namespace
-
-// ---- row index --------------------------------------------------------------------------
-
-struct RowIndexCase
-{
-    const char *name;
-    QString text;
-    std::vector<qsizetype> starts;
-    qsizetype longestRow;
-};
-
-TEST(TextViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
-{
-    const QString emoji = QString::fromUtf8("😀");
-    const std::vector<RowIndexCase> cases = {
-        {"empty text", QString(), {}, 0},
-        {"no trailing newline", QStringLiteral("abc"), {0}, 3},
-        {"trailing newline opens no row", QStringLiteral("abc\n"), {0}, 3},
-        {"empty lines are rows", QStringLiteral("ab\ncd\n\nef"), {0, 3, 6, 7}, 2},
-        {"only newlines", QStringLiteral("\n\n"), {0, 1}, 0},
-        {"CRLF is not counted", QStringLiteral("ab\r\ncd\r\n"), {0, 4}, 2},
-        {"lone CR stays in the row", QStringLiteral("a\rb\n"), {0}, 3},
-        {"line of exactly the cap plus CRLF", QString(kRowCap, u'x') + QStringLiteral("\r\nz"),
-         {0, kRowCap + 2}, kRowCap},
-        {"long line cut at the cap", QString(2 * kRowCap + 10, u'x') + QStringLiteral("\nz"),
-         {0, kRowCap, 2 * kRowCap, 2 * kRowCap + 11}, kRowCap},
-        {"cut never splits a surrogate pair", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("y"),
-         {0, kRowCap - 1}, kRowCap - 1},
-    };
-    for (const RowIndexCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const RowIndex index = buildRowIndex(c.text);
-        EXPECT_EQ(index.starts, c.starts);
-        EXPECT_EQ(index.longestRow, c.longestRow);
-    }
-}
-
-TEST(TextViewRowIndex, ManyLinesEachGetOneRow)
-{
-    const QString text = numberedLines(100000);
-    const RowIndex index = buildRowIndex(text);
-    ASSERT_EQ(index.starts.size(), 100000u);
-    for (size_t i = 1; i < index.starts.size(); ++i) {
-        ASSERT_EQ(text.at(index.starts[i] - 1), u'\n') << "row " << i;
-        ASSERT_TRUE(QStringView(text).sliced(index.starts[i]).startsWith(QStringLiteral("line %1\n").arg(i))) << i;
-    }
-    EXPECT_EQ(index.longestRow, QStringLiteral("line 99999").size());
-}
 
 // ---- content ----------------------------------------------------------------------------
 
@@ -513,72 +473,6 @@ TEST(TextViewAccessibility, ValueOfAHugeTextIsCapped)
 }
 
 // ---- editing ----------------------------------------------------------------------------
-
-struct SpliceCase
-{
-    const char *name;
-    QString text;
-    qsizetype position;
-    qsizetype removed;
-    QString inserted;
-};
-
-TEST(TextViewRowIndex, AnEditSplicedInGivesTheRowsOfAFreshIndex)
-{
-    const QString emoji = QString::fromUtf8("😀");
-    const QString longLine = QString(3 * kRowCap + 5, u'a') + QStringLiteral("\nz");
-    const std::vector<SpliceCase> cases = {
-        {"typing in a middle line", QStringLiteral("ab\ncd\nef"), 4, 0, QStringLiteral("X")},
-        {"a newline splits a line", QStringLiteral("abcd\nef"), 2, 0, QStringLiteral("\n")},
-        {"deleting a newline joins lines", QStringLiteral("ab\ncd\nef"), 2, 1, QString()},
-        {"appending after a final newline", QStringLiteral("ab\n"), 3, 0, QStringLiteral("c")},
-        {"deleting the last line", QStringLiteral("ab\ncd"), 3, 2, QString()},
-        {"a newline after a CR makes CRLF", QStringLiteral("ab\rcd"), 3, 0, QStringLiteral("\n")},
-        {"a multi-line paste into a line", QStringLiteral("abcdef"), 3, 0, QStringLiteral("1\n2\n\n3")},
-        {"deleting across lines", QStringLiteral("l1\nl2\nl3\nl4"), 1, 7, QString()},
-        {"into an empty text", QString(), 0, 0, QStringLiteral("a\nb")},
-        {"deleting everything", QStringLiteral("a\nb"), 0, 3, QString()},
-        {"typing in the first row of a cut line", longLine, 10, 0, QStringLiteral("b")},
-        {"deleting just before a cut", longLine, kRowCap - 1, 1, QString()},
-        {"deleting right at a cut", longLine, kRowCap, 1, QString()},
-        {"a cut line shortened to one row", QString(kRowCap + 5, u'a') + QStringLiteral("\nz"), kRowCap, 5, QString()},
-        {"a newline inside a cut line", longLine, kRowCap + 7, 0, QStringLiteral("\n")},
-        {"a long line pasted in", QStringLiteral("ab\ncd"), 4, 0, QString(2 * kRowCap + 3, u'q') + QStringLiteral("\nr")},
-        {"a surrogate pair pushed onto a cut", QString(kRowCap - 2, u'x') + emoji + QStringLiteral("yyyy"), 0, 0,
-         QStringLiteral("z")},
-        {"a surrogate pair pulled off a cut", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("yy"), 0, 1, QString()},
-    };
-    for (const SpliceCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        RowIndex index = buildRowIndex(c.text);
-        const QString edited = QString(c.text).replace(c.position, c.removed, c.inserted);
-        spliceRowIndex(index, edited, c.position, c.removed, c.inserted.size());
-        const RowIndex fresh = buildRowIndex(edited);
-        EXPECT_EQ(index.starts, fresh.starts);
-        EXPECT_GE(index.longestRow, fresh.longestRow);
-    }
-
-    // Many edits in a row, long and short, on a text with long lines, CRLF and surrogate pairs.
-    std::mt19937 random(7);
-    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("\n"), QStringLiteral("\r\n"), emoji,
-                              QStringLiteral("\r"), QString(kRowCap - 1, u'w')};
-    const auto someText = [&](int count) {
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += pieces[random() % std::size(pieces)];
-        return text;
-    };
-    QString text = someText(60);
-    RowIndex index = buildRowIndex(text);
-    for (int step = 0; step < 300; ++step) {
-        const qsizetype position = qsizetype(random() % (text.size() + 1));
-        const qsizetype removed = std::min<qsizetype>(text.size() - position, random() % 3 == 0 ? random() % 9000 : random() % 4);
-        const QString inserted = someText(int(random() % 4));
-        text.replace(position, removed, inserted);
-        spliceRowIndex(index, text, position, removed, inserted.size());
-        ASSERT_EQ(index.starts, buildRowIndex(text).starts) << "step " << step;
-    }
-}
 
 namespace {
 
@@ -1024,4 +918,217 @@ TEST(TextViewAccessibility, EditableViewTakesEditsFromAssistiveTechnology)
     view.undo();
     view.undo();
     EXPECT_EQ(view.text(), QStringLiteral("hello world"));
+}
+
+// ---- input methods over a selection ------------------------------------------------------
+
+namespace {
+
+// A text field as the input method tests drive it: the view, or Qt's own line edit, whose
+// behaviour the view follows.
+struct Field
+{
+    const char *name;
+    QWidget *widget;
+    std::function<void(const QString &text, int anchor, int cursor)> setTextAndSelection;
+    std::function<QString()> text;
+    std::function<QString()> selectedText;
+    std::function<int()> cursor;
+    std::function<void()> undo;
+};
+
+// A shown window holding the field and a second one to take the focus away to.
+struct FieldWindow
+{
+    QWidget window;
+    QLineEdit *elsewhere = new QLineEdit(&window);
+    TextView *view = nullptr;
+    QLineEdit *lineEdit = nullptr;
+    Field field;
+
+    explicit FieldWindow(bool stock)
+    {
+        window.resize(480, 200);
+        elsewhere->setGeometry(0, 160, 200, 30);
+        if (stock) {
+            lineEdit = new QLineEdit(&window);
+            lineEdit->setGeometry(0, 0, 480, 30);
+            field = {"QLineEdit",
+                     lineEdit,
+                     [this](const QString &text, int anchor, int cursor) {
+                         lineEdit->setText(text);
+                         lineEdit->setSelection(anchor, cursor - anchor);
+                     },
+                     [this] { return lineEdit->text(); },
+                     [this] { return lineEdit->selectedText(); },
+                     [this] { return lineEdit->cursorPosition(); },
+                     [this] { lineEdit->undo(); }};
+        } else {
+            view = new TextView(&window);
+            view->setReadOnly(false);
+            view->setGeometry(0, 0, 480, 150);
+            field = {"TextView",
+                     view,
+                     [this](const QString &text, int anchor, int cursor) {
+                         view->setText(text);
+                         view->setSelection(anchor, cursor);
+                     },
+                     [this] { return view->text(); },
+                     [this] { return view->selectedText(); },
+                     [this] { return int(view->cursorPosition()); },
+                     [this] { view->undo(); }};
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        field.widget->setFocus();
+    }
+};
+
+// One thing that happens while composing: an input method event, or the focus moving away.
+struct ImeStep
+{
+    QString preedit;
+    QString commit;
+    bool focusAway = false;
+    bool caretOnly = false; // an event that only places the caret in an empty composition
+};
+
+ImeStep preedit(const char *utf8)
+{
+    return {QString::fromUtf8(utf8), {}};
+}
+
+ImeStep commitText(const char *utf8)
+{
+    return {{}, QString::fromUtf8(utf8)};
+}
+
+const ImeStep focusAway{{}, {}, true};
+const ImeStep caretOnly{{}, {}, false, true};
+
+void sendImeStep(FieldWindow &fields, const ImeStep &step)
+{
+    if (step.focusAway) {
+        fields.elsewhere->setFocus();
+        return;
+    }
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (!step.preedit.isEmpty() || step.caretOnly)
+        attributes.append({QInputMethodEvent::Cursor, int(step.preedit.size()), 1});
+    QInputMethodEvent event(step.preedit, attributes);
+    event.setCommitString(step.commit);
+    QCoreApplication::sendEvent(fields.field.widget, &event);
+}
+
+struct ImeCase
+{
+    const char *name;
+    std::vector<ImeStep> steps;
+    QString text;
+    int cursor;
+    QString selected;
+    QString afterOneUndo;
+};
+
+} // namespace
+
+// Fault: composing over a selection in the input area left the selected text highlighted
+// beside the composition and replaced it only at the commit.
+TEST(TextViewInputMethod, ComposingOverASelectionReplacesItAsQtsOwnFieldDoes)
+{
+    const QString hello = QStringLiteral("hello world");
+    const std::vector<ImeCase> cases = {
+        {"composing takes the selected text away at once", {preedit("に")}, QStringLiteral("hello "), 6, QString(),
+         hello},
+        {"the commit lands where the selection was; one Undo brings the selected text back",
+         {preedit("に"), preedit("にほ"), commitText("日本")}, QString::fromUtf8("hello 日本"), 8, QString(), hello},
+        {"a composition erased with Backspace leaves the selection removed",
+         {preedit("にほ"), preedit("に"), preedit("")}, QStringLiteral("hello "), 6, QString(), hello},
+        {"a commit without composing replaces the selection", {commitText("X")}, QStringLiteral("hello X"), 7,
+         QString(), hello},
+        {"the focus moves away mid-composition and the input method commits",
+         {preedit("に"), focusAway, commitText("日")}, QString::fromUtf8("hello 日"), 7, QString(), hello},
+        {"two conversions in a row are undone together, as typing is",
+         {preedit("にほん"), commitText("日本"), preedit("ご"), commitText("語")}, QString::fromUtf8("hello 日本語"), 9,
+         QString(), hello},
+        {"an event that only places the caret keeps the selection", {caretOnly}, hello, 11, QStringLiteral("world"),
+         hello},
+    };
+    for (const bool stock : {true, false}) {
+        for (const ImeCase &c : cases) {
+            FieldWindow fields(stock);
+            Field &field = fields.field;
+            SCOPED_TRACE(testing::Message() << field.name << ": " << c.name);
+            field.setTextAndSelection(hello, 6, 11);
+            for (const ImeStep &step : c.steps)
+                sendImeStep(fields, step);
+            EXPECT_EQ(field.text(), c.text);
+            EXPECT_EQ(field.cursor(), c.cursor);
+            EXPECT_EQ(field.selectedText(), c.selected);
+            field.undo();
+            EXPECT_EQ(field.text(), c.afterOneUndo);
+        }
+    }
+}
+
+// Fault: the selected text stayed highlighted with the composition drawn after it.
+TEST(TextViewInputMethod, TheCompositionShowsWhereTheSelectionWas)
+{
+    ShownView shown(QStringLiteral("hello world"));
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    view.setSelection(6, 11);
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    ASSERT_GT(paintedPixels(view, nullptr, highlight), 0);
+
+    const QString composed = QString::fromUtf8("にほ");
+    QInputMethodEvent compose(composed, {{QInputMethodEvent::Cursor, int(composed.size()), 1}});
+    QCoreApplication::sendEvent(&view, &compose);
+    EXPECT_EQ(paintedPixels(view, nullptr, highlight), 0) << "nothing is highlighted any more";
+    const QRect caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int expectedX = view.viewport()->x() + 4 + shown.advance(QStringLiteral("hello ") + composed);
+    EXPECT_NEAR(caret.left(), expectedX, 2) << "the composition follows the text before the selection";
+}
+
+TEST(TextViewInputMethod, TheCandidateWindowOpensAtTheCaretInAScrolledView)
+{
+    // Far down and far right: both scroll bars have moved.
+    QString text = numberedLines(3000);
+    const qsizetype lineStart = text.indexOf(QStringLiteral("line 2000\n"));
+    text.insert(lineStart, QString(400, u'x'));
+    ShownView shown(text);
+    TextView &view = shown.view;
+    view.setReadOnly(false);
+    view.setSelection(lineStart + 300, lineStart + 300);
+    ASSERT_GT(view.verticalScrollBar()->value(), 0);
+    ASSERT_GT(view.horizontalScrollBar()->value(), 0);
+    const QRect plainCaret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    ASSERT_TRUE(view.rect().contains(plainCaret));
+
+    const QString composed = QString::fromUtf8("にほんご");
+    const int scrolledBefore = view.horizontalScrollBar()->value();
+    QInputMethodEvent compose(composed, {{QInputMethodEvent::Cursor, 2, 1}});
+    QCoreApplication::sendEvent(&view, &compose);
+    QRect caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int scrolledBy = view.horizontalScrollBar()->value() - scrolledBefore;
+    EXPECT_EQ(caret.top(), plainCaret.top());
+    EXPECT_NEAR(caret.left(), plainCaret.left() - scrolledBy + shown.advance(composed.left(2)), 2)
+        << "at the input method's caret inside the composition";
+    EXPECT_TRUE(view.rect().contains(caret));
+
+    // Scrolled away with the scroll bar, the view comes back to the composition.
+    view.verticalScrollBar()->setValue(0);
+    view.horizontalScrollBar()->setValue(0);
+    QInputMethodEvent more(composed + composed, {{QInputMethodEvent::Cursor, int(2 * composed.size()), 1}});
+    QCoreApplication::sendEvent(&view, &more);
+    caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(view.rect().contains(caret)) << "caret at " << caret.x() << "," << caret.y();
+
+    // A composition longer than the view is wide keeps its caret in view.
+    QInputMethodEvent longer(QString(200, u'x'), {{QInputMethodEvent::Cursor, 200, 1}});
+    QCoreApplication::sendEvent(&view, &longer);
+    caret = view.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(view.rect().contains(caret)) << "caret at " << caret.x() << "," << caret.y();
+    EXPECT_GT(paintedPixels(view), 0);
 }

@@ -1,5 +1,8 @@
 #include "ui/text_view/text_view.h"
 
+#include "ui/text_view/clamp_to_int.h"
+#include "ui/text_view/key_bindings.h"
+#include "ui/text_view/text_navigation.h"
 #include "ui/text_view/text_view_accessible.h"
 
 #include <QAccessible>
@@ -17,63 +20,18 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <utility>
+
+using text_view_keys::KeyAction;
+using text_view_keys::Move;
 
 namespace {
 
 // Room between the viewport's left edge and the text, so the caret at column 0 shows.
 constexpr int kLeftMargin = 4;
 
-// Wide enough that no row (at most a few thousand characters) ever wraps, small enough to
-// stay inside QTextLayout's fixed-point range.
-constexpr qreal kUnwrappedLineWidth = 1.0e7;
-
 constexpr int kAutoScrollIntervalMs = 40;
-
-int toInt(qsizetype value)
-{
-    return int(std::clamp<qsizetype>(value, INT_MIN, INT_MAX));
-}
-
-// Control characters would otherwise draw as nothing (or, for the Unicode line and
-// paragraph separators, start a second line inside the row); showing a symbol instead
-// keeps every character visible and one-to-one with the text, so offsets stay valid.
-void makeDrawable(QString &row)
-{
-    for (QChar &c : row) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 && u != u'\t')
-            c = QChar(char16_t(0x2400 + u));
-        else if (u == 0x7f)
-            c = QChar(char16_t(0x2421));
-        else if (u == 0x2028 || u == 0x2029)
-            c = QChar(char16_t(0x21b5));
-    }
-}
-
-// Kinds of character that a double click keeps together. Japanese text has no spaces, so
-// a change of script (kanji to kana to Latin) is where a word ends.
-enum class CharKind { Space, Word, Hiragana, Katakana, Han, Other };
-
-CharKind kindOf(char32_t u)
-{
-    if (u == U' ' || u == U'\t' || u == 0x3000)
-        return CharKind::Space;
-    if ((u >= 0x3041 && u <= 0x309f))
-        return CharKind::Hiragana;
-    if ((u >= 0x30a0 && u <= 0x30ff) || (u >= 0x31f0 && u <= 0x31ff) || (u >= 0xff66 && u <= 0xff9f))
-        return CharKind::Katakana;
-    if ((u >= 0x4e00 && u <= 0x9fff) || (u >= 0x3400 && u <= 0x4dbf) || (u >= 0xf900 && u <= 0xfaff)
-        || (u >= 0x20000 && u <= 0x3ffff) || u == 0x3005)
-        return CharKind::Han;
-    if (u == U'_' || QChar::isLetterOrNumber(u) || QChar::isMark(u))
-        return CharKind::Word;
-    if (QChar::isSpace(u))
-        return CharKind::Space;
-    return CharKind::Other;
-}
 
 } // namespace
 
@@ -89,6 +47,8 @@ TextView::TextView(QWidget *parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(1);
+    m_layouts.setWidenedListener([this] { followWiderRows(); });
+    m_layouts.setFont(font(), viewport());
     updateScrollBars();
 }
 
@@ -103,20 +63,9 @@ void TextView::setText(const QString &text, RowIndex index)
 {
     using text_view_accessibility::kValueCap;
     const bool hadSelection = m_anchor != m_cursor;
-    const QString oldText = QAccessible::isActive() ? m_text.left(kValueCap) : QString();
+    const QString oldText = QAccessible::isActive() ? m_rows.text().left(kValueCap) : QString();
 
-    m_text = text;
-    m_index = std::move(index);
-    const auto &starts = m_index.starts;
-    const bool plausible = m_text.isEmpty()
-        ? starts.empty()
-        : (!starts.empty() && starts.front() == 0 && starts.back() < m_text.size()
-           && std::adjacent_find(starts.begin(), starts.end(), std::greater_equal<>()) == starts.end());
-    if (!plausible) {
-        qWarning("TextView::setText: the row index does not belong to the text; rebuilding it");
-        m_index = buildRowIndex(m_text);
-    }
-
+    m_rows.reset(text, std::move(index));
     m_history.clear();
     m_anchor = m_cursor = 0;
     m_cursorAtRowEnd = false;
@@ -124,17 +73,17 @@ void TextView::setText(const QString &text, RowIndex index)
     m_dragging = false;
     m_autoScrollTimer.stop();
     m_layouts.clear();
-    measureContentWidth();
+    m_layouts.measureContentWidth();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
 
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent update(this, 0, oldText, m_text.left(kValueCap));
+        QAccessibleTextUpdateEvent update(this, 0, oldText, text.left(kValueCap));
         update.setCursorPosition(0);
         QAccessible::updateAccessibility(&update);
-        QAccessibleValueChangeEvent value(this, m_text.left(kValueCap));
+        QAccessibleValueChangeEvent value(this, text.left(kValueCap));
         QAccessible::updateAccessibility(&value);
     }
 
@@ -148,14 +97,9 @@ void TextView::clear()
     setText(QString());
 }
 
-qsizetype TextView::rowCount() const
-{
-    return qsizetype(m_index.starts.size());
-}
-
 QString TextView::selectedText() const
 {
-    return m_text.mid(selectionStart(), selectionEnd() - selectionStart());
+    return text().mid(selectionStart(), selectionEnd() - selectionStart());
 }
 
 qsizetype TextView::selectionStart() const
@@ -170,7 +114,7 @@ qsizetype TextView::selectionEnd() const
 
 void TextView::setSelection(qsizetype start, qsizetype end)
 {
-    const qsizetype n = m_text.size();
+    const qsizetype n = text().size();
     setAnchorAndCursor(std::clamp<qsizetype>(start, 0, n), std::clamp<qsizetype>(end, 0, n));
     m_desiredX = -1;
     ensurePositionVisible(m_cursor);
@@ -185,52 +129,11 @@ void TextView::copy() const
 
 void TextView::selectAll()
 {
-    setAnchorAndCursor(0, m_text.size());
+    setAnchorAndCursor(0, text().size());
     m_desiredX = -1;
 }
 
-// ---- row geometry ----------------------------------------------------------------------
-
-qsizetype TextView::rowOf(qsizetype pos) const
-{
-    const auto &starts = m_index.starts;
-    if (starts.empty())
-        return 0;
-    if (pos >= m_text.size() && shownRowCount() > rowCount())
-        return rowCount();
-    const auto it = std::upper_bound(starts.begin(), starts.end(), pos);
-    return it == starts.begin() ? 0 : qsizetype(it - starts.begin()) - 1;
-}
-
-qsizetype TextView::rowStart(qsizetype row) const
-{
-    if (row < 0 || row >= rowCount())
-        return row < 0 ? 0 : m_text.size();
-    return m_index.starts[size_t(row)];
-}
-
-qsizetype TextView::rowEnd(qsizetype row) const
-{
-    return row + 1 < rowCount() ? m_index.starts[size_t(row + 1)] : m_text.size();
-}
-
-qsizetype TextView::rowDisplayEnd(qsizetype row) const
-{
-    const qsizetype start = rowStart(row);
-    qsizetype end = rowEnd(row);
-    if (end > start && m_text.at(end - 1) == u'\n') {
-        --end;
-        if (end > start && m_text.at(end - 1) == u'\r')
-            --end;
-    }
-    return end;
-}
-
-qsizetype TextView::shownRowCount() const
-{
-    const bool openRow = !m_readOnly && (m_text.isEmpty() || m_text.back() == u'\n');
-    return rowCount() + (openRow ? 1 : 0);
-}
+// ---- pixels ----------------------------------------------------------------------------
 
 int TextView::rowHeight() const
 {
@@ -252,106 +155,52 @@ int TextView::textOriginX() const
     return kLeftMargin - horizontalScrollBar()->value();
 }
 
-QTextLayout &TextView::layoutForRow(qsizetype row) const
+qreal TextView::xOfPosition(qsizetype pos) const
 {
-    if (auto it = m_layouts.find(row); it != m_layouts.end())
-        return *it->second;
-    std::unique_ptr<QTextLayout> layout = makeRowLayout(row);
-    noteRowWidth(layout->lineAt(0).naturalTextWidth());
-    return *m_layouts.emplace(row, std::move(layout)).first->second;
+    return m_layouts.xOf(m_rows.rowOf(pos), pos);
 }
 
-std::unique_ptr<QTextLayout> TextView::makeRowLayout(qsizetype row, qsizetype column,
-                                                     const QString &insert) const
+qsizetype TextView::positionAt(QPointF viewportPoint, bool *atRowEnd) const
 {
-    const qsizetype start = rowStart(row);
-    QString content = m_text.mid(start, rowDisplayEnd(row) - start);
-    makeDrawable(content);
-
-    QList<QTextLayout::FormatRange> formats;
-    if (!insert.isEmpty()) {
-        content.insert(column, insert);
-        // The input method's own look for the composed text where it gives one, else the
-        // usual underline.
-        for (const QInputMethodEvent::Attribute &attribute : m_preeditFormats) {
-            const QTextCharFormat format = attribute.value.value<QTextFormat>().toCharFormat();
-            const int from = std::clamp(attribute.start, 0, int(insert.size()));
-            const int length = std::clamp(attribute.length, 0, int(insert.size()) - from);
-            if (format.isValid() && length > 0)
-                formats.append({int(column) + from, length, format});
-        }
-        if (formats.isEmpty()) {
-            QTextCharFormat underline;
-            underline.setFontUnderline(true);
-            formats.append({int(column), int(insert.size()), underline});
-        }
-    }
-    auto layout = std::make_unique<QTextLayout>(content, font(), viewport());
-    layout->setFormats(formats);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    option.setTabStopDistance(8 * fontMetrics().horizontalAdvance(QLatin1Char(' ')));
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(kUnwrappedLineWidth);
-    // Rows whose glyphs come from a fallback font (CJK, for one) get a taller line; pinning
-    // the baseline to the widget font's keeps every row's text on one grid.
-    line.setPosition(QPointF(0, fontMetrics().ascent() - line.ascent()));
-    layout->endLayout();
-    return layout;
+    if (atRowEnd)
+        *atRowEnd = false;
+    const qsizetype rows = m_rows.shownRowCount();
+    if (rows == 0)
+        return 0;
+    const qsizetype row = firstVisibleRow() + qsizetype(std::floor(viewportPoint.y() / rowHeight()));
+    if (row < 0)
+        return 0;
+    if (row >= rows)
+        return text().size();
+    const qsizetype pos = m_layouts.positionAtX(row, viewportPoint.x() - textOriginX());
+    if (atRowEnd)
+        *atRowEnd = m_rows.rowOf(pos) != row;
+    return pos;
 }
 
-void TextView::trimLayoutCache(qsizetype keepFirst, qsizetype keepLast) const
+QRect TextView::caretRect(qsizetype pos, bool atRowEnd) const
 {
-    // Some slack keeps a few rows around so scrolling back and forth does not re-shape.
-    if (m_layouts.size() <= size_t(3 * (keepLast - keepFirst + 1) + 16))
-        return;
-    for (auto it = m_layouts.begin(); it != m_layouts.end();) {
-        if (it->first < keepFirst || it->first > keepLast)
-            it = m_layouts.erase(it);
-        else
-            ++it;
-    }
+    const qsizetype row = m_rows.visualRowOf(pos, atRowEnd);
+    const int x = textOriginX() + int(std::floor(m_layouts.xOf(row, pos)));
+    const int y = clampToInt((row - firstVisibleRow()) * rowHeight());
+    const int width = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
+    return QRect(x, y, width, rowHeight());
 }
 
-void TextView::noteRowWidth(qreal width) const
+void TextView::followWiderRows()
 {
-    if (width <= m_contentWidth)
-        return;
-    m_contentWidth = width;
     if (m_scrollBarUpdatePending)
         return;
     // Laid out while painting, perhaps: changing scroll bar ranges right now would resize the
     // viewport under the painter, so the range follows a moment later.
     m_scrollBarUpdatePending = true;
-    auto *self = const_cast<TextView *>(this);
     QMetaObject::invokeMethod(
-        self,
-        [self] {
-            if (self->m_scrollBarUpdatePending)
-                self->updateScrollBars();
+        this,
+        [this] {
+            if (m_scrollBarUpdatePending)
+                updateScrollBars();
         },
         Qt::QueuedConnection);
-}
-
-void TextView::measureContentWidth()
-{
-    m_contentWidth = 0;
-    const qsizetype longest = m_index.longestRow;
-    if (longest <= 0)
-        return;
-    // Characters times the average width undercounts tabs and full-width characters, so
-    // the longest row is also laid out for real; other rows widen the range once laid out.
-    m_contentWidth = qreal(longest) * fontMetrics().averageCharWidth();
-    for (qsizetype row = 0, rows = rowCount(); row < rows; ++row) {
-        if (rowDisplayEnd(row) - rowStart(row) == longest) {
-            layoutForRow(row);
-            break;
-        }
-    }
 }
 
 void TextView::updateScrollBars()
@@ -359,177 +208,27 @@ void TextView::updateScrollBars()
     m_scrollBarUpdatePending = false;
     const int pageRows = visibleRows();
     QScrollBar *vertical = verticalScrollBar();
-    vertical->setRange(0, toInt(std::max<qsizetype>(0, shownRowCount() - pageRows)));
+    vertical->setRange(0, clampToInt(std::max<qsizetype>(0, m_rows.shownRowCount() - pageRows)));
     vertical->setPageStep(pageRows);
     vertical->setSingleStep(1);
 
     const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
-    const qsizetype contentWidth = qsizetype(std::ceil(m_contentWidth)) + 2 * kLeftMargin + caretWidth;
+    const qsizetype contentWidth =
+        qsizetype(std::ceil(m_layouts.contentWidth())) + 2 * kLeftMargin + caretWidth;
     const int viewWidth = viewport()->width();
     QScrollBar *horizontal = horizontalScrollBar();
-    horizontal->setRange(0, toInt(std::max<qsizetype>(0, contentWidth - viewWidth)));
+    horizontal->setRange(0, clampToInt(std::max<qsizetype>(0, contentWidth - viewWidth)));
     horizontal->setPageStep(std::max(1, viewWidth));
     horizontal->setSingleStep(std::max(1, 2 * fontMetrics().averageCharWidth()));
 }
 
-// ---- positions -------------------------------------------------------------------------
-
-qsizetype TextView::visualRowOf(qsizetype pos, bool atRowEnd) const
+void TextView::takeFont()
 {
-    const qsizetype row = rowOf(pos);
-    if (atRowEnd && row > 0 && rowStart(row) == pos && rowDisplayEnd(row - 1) == pos)
-        return row - 1;
-    return row;
-}
-
-qreal TextView::xInRow(qsizetype row, qsizetype pos) const
-{
-    const qsizetype start = rowStart(row);
-    const qsizetype column = std::clamp<qsizetype>(pos - start, 0, rowDisplayEnd(row) - start);
-    return layoutForRow(row).lineAt(0).cursorToX(int(column));
-}
-
-qreal TextView::xOfPosition(qsizetype pos) const
-{
-    return xInRow(rowOf(pos), pos);
-}
-
-qsizetype TextView::positionInRowAtX(qsizetype row, qreal x) const
-{
-    if (rowCount() == 0)
-        return 0;
-    const qsizetype start = rowStart(row);
-    const int column = layoutForRow(row).lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
-    return std::clamp<qsizetype>(start + column, start, rowDisplayEnd(row));
-}
-
-qsizetype TextView::positionAt(QPointF viewportPoint, bool *atRowEnd) const
-{
-    if (atRowEnd)
-        *atRowEnd = false;
-    const qsizetype rows = shownRowCount();
-    if (rows == 0)
-        return 0;
-    const qsizetype row = firstVisibleRow() + qsizetype(std::floor(viewportPoint.y() / rowHeight()));
-    if (row < 0)
-        return 0;
-    if (row >= rows)
-        return m_text.size();
-    const qsizetype pos = positionInRowAtX(row, viewportPoint.x() - textOriginX());
-    if (atRowEnd)
-        *atRowEnd = rowOf(pos) != row;
-    return pos;
-}
-
-QRect TextView::caretRect(qsizetype pos, bool atRowEnd) const
-{
-    const qsizetype row = visualRowOf(pos, atRowEnd);
-    const int x = textOriginX() + int(std::floor(xInRow(row, pos)));
-    const int y = toInt((row - firstVisibleRow()) * rowHeight());
-    const int width = std::max(1, style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
-    return QRect(x, y, width, rowHeight());
-}
-
-qsizetype TextView::nextPosition(qsizetype pos) const
-{
-    if (pos >= m_text.size())
-        return m_text.size();
-    const qsizetype row = rowOf(pos);
-    const qsizetype start = rowStart(row);
-    const qsizetype displayEnd = rowDisplayEnd(row);
-    if (pos >= displayEnd)
-        return rowEnd(row); // over the newline, "\r\n" being one step
-    // The layout knows grapheme clusters: a base letter and its combining marks, or a
-    // surrogate pair, are one step.
-    return start + layoutForRow(row).nextCursorPosition(int(pos - start));
-}
-
-qsizetype TextView::previousPosition(qsizetype pos) const
-{
-    if (pos <= 0)
-        return 0;
-    const qsizetype row = rowOf(pos);
-    const qsizetype start = rowStart(row);
-    const qsizetype displayEnd = rowDisplayEnd(row);
-    if (pos > displayEnd)
-        return displayEnd;
-    if (pos > start)
-        return start + layoutForRow(row).previousCursorPosition(int(pos - start));
-    const qsizetype previousStart = rowStart(row - 1);
-    const qsizetype previousEnd = rowDisplayEnd(row - 1);
-    if (previousEnd < pos)
-        return previousEnd; // back over a newline
-    // A long line cut into rows: step back inside the row before.
-    return previousStart + layoutForRow(row - 1).previousCursorPosition(int(previousEnd - previousStart));
-}
-
-qsizetype TextView::nextWordPosition(qsizetype pos) const
-{
-    if (pos >= m_text.size())
-        return m_text.size();
-    const qsizetype row = rowOf(pos);
-    const qsizetype start = rowStart(row);
-    if (pos >= rowDisplayEnd(row))
-        return rowEnd(row);
-    return start + layoutForRow(row).nextCursorPosition(int(pos - start), QTextLayout::SkipWords);
-}
-
-qsizetype TextView::previousWordPosition(qsizetype pos) const
-{
-    if (pos <= 0)
-        return 0;
-    const qsizetype row = rowOf(pos);
-    const qsizetype start = rowStart(row);
-    const qsizetype displayEnd = rowDisplayEnd(row);
-    if (pos > start && pos <= displayEnd)
-        return start + layoutForRow(row).previousCursorPosition(int(pos - start), QTextLayout::SkipWords);
-    return previousPosition(pos);
-}
-
-std::pair<qsizetype, qsizetype> TextView::wordAt(qsizetype pos) const
-{
-    const qsizetype row = rowOf(pos);
-    const qsizetype start = rowStart(row);
-    const qsizetype end = rowDisplayEnd(row);
-    if (start == end)
-        return {pos, pos};
-    qsizetype at = std::clamp<qsizetype>(pos, start, end - 1);
-    if (at > start && QChar::isLowSurrogate(m_text.at(at).unicode())
-        && QChar::isHighSurrogate(m_text.at(at - 1).unicode()))
-        --at;
-
-    // Code point starting at i and its length in UTF-16 units.
-    const auto codePointAt = [&](qsizetype i) -> std::pair<char32_t, int> {
-        const char16_t u = m_text.at(i).unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < end && QChar::isLowSurrogate(m_text.at(i + 1).unicode()))
-            return {QChar::surrogateToUcs4(u, m_text.at(i + 1).unicode()), 2};
-        return {u, 1};
-    };
-    const auto [first, firstLength] = codePointAt(at);
-    const CharKind kind = kindOf(first);
-    qsizetype wordStart = at;
-    qsizetype wordEnd = at + firstLength;
-    if (kind == CharKind::Other)
-        return {wordStart, wordEnd};
-
-    while (wordEnd < end) {
-        const auto [u, length] = codePointAt(wordEnd);
-        const CharKind next = kindOf(u);
-        // The long vowel mark belongs to kana words written in either script.
-        if (next != kind && !(u == 0x30fc && kind == CharKind::Hiragana))
-            break;
-        wordEnd += length;
-    }
-    while (wordStart > start) {
-        qsizetype i = wordStart - 1;
-        if (i > start && QChar::isLowSurrogate(m_text.at(i).unicode())
-            && QChar::isHighSurrogate(m_text.at(i - 1).unicode()))
-            --i;
-        if (kindOf(codePointAt(i).first) != kind)
-            break;
-        wordStart = i;
-    }
-    return {wordStart, wordEnd};
+    m_layouts.setFont(font(), viewport());
+    m_desiredX = -1;
+    m_layouts.measureContentWidth();
+    updateScrollBars();
+    viewport()->update();
 }
 
 // ---- selection and scrolling -----------------------------------------------------------
@@ -542,7 +241,7 @@ void TextView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atRow
     const bool oldAtRowEnd = m_cursorAtRowEnd;
     m_anchor = anchor;
     m_cursor = cursor;
-    m_cursorAtRowEnd = atRowEnd && visualRowOf(cursor, true) != rowOf(cursor);
+    m_cursorAtRowEnd = atRowEnd && m_rows.visualRowOf(cursor, true) != m_rows.rowOf(cursor);
     const bool selectionMoved = oldStart != selectionStart() || oldEnd != selectionEnd();
     if (!selectionMoved && oldCursor == m_cursor) {
         if (oldAtRowEnd != m_cursorAtRowEnd)
@@ -558,11 +257,12 @@ void TextView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atRow
 
     if (QAccessible::isActive()) {
         if (selectionMoved) {
-            QAccessibleTextSelectionEvent event(this, toInt(selectionStart()), toInt(selectionEnd()));
-            event.setCursorPosition(toInt(m_cursor));
+            QAccessibleTextSelectionEvent event(this, clampToInt(selectionStart()),
+                                                clampToInt(selectionEnd()));
+            event.setCursorPosition(clampToInt(m_cursor));
             QAccessible::updateAccessibility(&event);
         } else {
-            QAccessibleTextCursorEvent event(this, toInt(m_cursor));
+            QAccessibleTextCursorEvent event(this, clampToInt(m_cursor));
             QAccessible::updateAccessibility(&event);
         }
     }
@@ -578,15 +278,20 @@ void TextView::moveCursor(qsizetype pos, bool keepAnchor, bool atRowEnd)
 
 void TextView::ensurePositionVisible(qsizetype pos, bool atRowEnd)
 {
-    const qsizetype row = visualRowOf(pos, atRowEnd);
+    const qsizetype row = m_rows.visualRowOf(pos, atRowEnd);
+    ensureVisible(row, m_layouts.xOf(row, pos));
+}
+
+void TextView::ensureVisible(qsizetype row, qreal xInRow)
+{
     const int pageRows = visibleRows();
     QScrollBar *vertical = verticalScrollBar();
     if (row < vertical->value())
-        vertical->setValue(toInt(row));
+        vertical->setValue(clampToInt(row));
     else if (row >= qsizetype(vertical->value()) + pageRows)
-        vertical->setValue(toInt(row - pageRows + 1));
+        vertical->setValue(clampToInt(row - pageRows + 1));
 
-    const int x = kLeftMargin + int(std::floor(xInRow(row, pos)));
+    const int x = kLeftMargin + int(std::floor(xInRow));
     if (m_scrollBarUpdatePending)
         updateScrollBars(); // the row just laid out may be wider than the range knew
     QScrollBar *horizontal = horizontalScrollBar();
@@ -606,6 +311,67 @@ void TextView::dragTo(QPointF viewportPoint)
     m_desiredX = -1;
 }
 
+void TextView::moveByKey(Move move, bool keepAnchor)
+{
+    const qsizetype row = m_rows.visualRowOf(m_cursor, m_cursorAtRowEnd);
+    // Up, Down and the page keys keep the caret's column, even across short rows.
+    const auto rowsAway = [&](qsizetype delta) {
+        const qreal x = m_desiredX >= 0 ? m_desiredX : m_layouts.xOf(row, m_cursor);
+        const qsizetype target = row + delta;
+        qsizetype pos;
+        if (target < 0)
+            pos = 0;
+        else if (target >= rowCount())
+            pos = text().size();
+        else
+            pos = m_layouts.positionAtX(target, x);
+        moveCursor(pos, keepAnchor, target < rowCount() && m_rows.rowOf(pos) != target);
+        m_desiredX = x;
+    };
+
+    switch (move) {
+    case Move::NextCharacter:
+        moveCursor(nextCharacterPosition(m_rows, m_cursor), keepAnchor);
+        break;
+    case Move::PreviousCharacter:
+        moveCursor(previousCharacterPosition(m_rows, m_cursor), keepAnchor);
+        break;
+    case Move::NextWord:
+        moveCursor(nextWordPosition(m_rows, m_cursor), keepAnchor);
+        break;
+    case Move::PreviousWord:
+        moveCursor(previousWordPosition(m_rows, m_cursor), keepAnchor);
+        break;
+    case Move::NextRow:
+        rowsAway(1);
+        return;
+    case Move::PreviousRow:
+        rowsAway(-1);
+        return;
+    case Move::NextPage:
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + visibleRows());
+        rowsAway(visibleRows());
+        return;
+    case Move::PreviousPage:
+        verticalScrollBar()->setValue(verticalScrollBar()->value() - visibleRows());
+        rowsAway(-visibleRows());
+        return;
+    case Move::RowStart:
+        moveCursor(m_rows.rowStart(row), keepAnchor);
+        break;
+    case Move::RowEnd:
+        moveCursor(rowCount() == 0 ? 0 : m_rows.rowDisplayEnd(row), keepAnchor, true);
+        break;
+    case Move::TextStart:
+        moveCursor(0, keepAnchor);
+        break;
+    case Move::TextEnd:
+        moveCursor(text().size(), keepAnchor);
+        break;
+    }
+    m_desiredX = -1;
+}
+
 // ---- events ----------------------------------------------------------------------------
 
 void TextView::paintEvent(QPaintEvent *event)
@@ -618,20 +384,20 @@ void TextView::paintEvent(QPaintEvent *event)
 
     const int lineHeight = rowHeight();
     const qsizetype first = firstVisibleRow();
-    const qsizetype rows = shownRowCount();
+    const qsizetype rows = m_rows.shownRowCount();
     const int originX = textOriginX();
     const qsizetype selStart = selectionStart();
     const qsizetype selEnd = selectionEnd();
     const qreal newlineWidth = fontMetrics().horizontalAdvance(QLatin1Char(' '));
-    const qsizetype caretRow = visualRowOf(m_cursor, m_cursorAtRowEnd);
+    const qsizetype caretRow = m_rows.visualRowOf(m_cursor, m_cursorAtRowEnd);
 
     const qsizetype from = first + std::max(0, area.top() / lineHeight);
     const qsizetype to = std::min(rows - 1, first + area.bottom() / lineHeight);
     for (qsizetype row = from; row <= to; ++row) {
-        const int y = toInt((row - first) * lineHeight);
-        const qsizetype start = rowStart(row);
-        const qsizetype displayEnd = rowDisplayEnd(row);
-        QTextLayout &layout = layoutForRow(row);
+        const int y = clampToInt((row - first) * lineHeight);
+        const qsizetype start = m_rows.rowStart(row);
+        const qsizetype displayEnd = m_rows.rowDisplayEnd(row);
+        QTextLayout &layout = m_layouts.layoutOf(row);
 
         QList<QTextLayout::FormatRange> selections;
         if (selStart < selEnd) {
@@ -647,19 +413,24 @@ void TextView::paintEvent(QPaintEvent *event)
             }
             // A selected newline shows as a little block past the row's end, so that a
             // selection covering whole lines looks like it.
-            if (selStart < rowEnd(row) && selEnd > displayEnd && rowEnd(row) > displayEnd) {
+            const qsizetype end = m_rows.rowEnd(row);
+            if (selStart < end && selEnd > displayEnd && end > displayEnd) {
                 const qreal x = originX + layout.lineAt(0).naturalTextWidth();
                 painter.fillRect(QRectF(x, y, newlineWidth, lineHeight), pal.highlight());
             }
         }
-        if (!m_preedit.isEmpty() && row == caretRow) {
+        if (m_composition.isComposing() && row == caretRow) {
             // The composed text goes in at the caret, pushing the rest of the row along.
             const qsizetype column = m_cursor - start;
+            const int composedLength = int(m_composition.preedit().size());
             for (QTextLayout::FormatRange &range : selections) {
                 if (range.start >= column)
-                    range.start += int(m_preedit.size());
+                    range.start += composedLength;
             }
-            makeRowLayout(row, column, m_preedit)->draw(&painter, QPointF(originX, y), selections);
+            m_layouts
+                .layoutWithInsert(row, column, m_composition.preedit(),
+                                  m_composition.formatsAt(int(column)))
+                ->draw(&painter, QPointF(originX, y), selections);
         } else {
             layout.draw(&painter, QPointF(originX, y), selections);
         }
@@ -672,7 +443,7 @@ void TextView::paintEvent(QPaintEvent *event)
     }
 
     const qsizetype keep = std::max<qsizetype>(to - from + 1, visibleRows());
-    trimLayoutCache(first - keep, first + 2 * keep);
+    m_layouts.trim(first - keep, first + 2 * keep);
 }
 
 void TextView::resizeEvent(QResizeEvent *event)
@@ -681,132 +452,30 @@ void TextView::resizeEvent(QResizeEvent *event)
     updateScrollBars();
 }
 
-bool TextView::handleMoveKey(QKeyEvent *event)
-{
-    enum Move { NextChar, PreviousChar, NextWord, PreviousWord, NextRow, PreviousRow, NextPage,
-                PreviousPage, RowStart, RowEnd, TextStart, TextEnd };
-    struct Binding
-    {
-        QKeySequence::StandardKey move;
-        QKeySequence::StandardKey select;
-        Move what;
-    };
-    static const Binding bindings[] = {
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, NextChar},
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, PreviousChar},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, NextWord},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, PreviousWord},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, NextRow},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, PreviousRow},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, NextPage},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, PreviousPage},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, RowStart},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, RowEnd},
-        {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, RowStart},
-        {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, RowEnd},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, TextStart},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, TextEnd},
-    };
-
-    const Binding *hit = nullptr;
-    bool select = false;
-    for (const Binding &binding : bindings) {
-        if (event->matches(binding.move)) {
-            hit = &binding;
-            break;
-        }
-        if (event->matches(binding.select)) {
-            hit = &binding;
-            select = true;
-            break;
-        }
-    }
-    if (!hit)
-        return false;
-    if (event->type() == QEvent::ShortcutOverride)
-        return true; // only asked whether the key is ours
-
-    const qsizetype row = visualRowOf(m_cursor, m_cursorAtRowEnd);
-    // Up, Down and the page keys keep the caret's column, even across short rows.
-    const auto rowsAway = [&](qsizetype delta) {
-        const qreal x = m_desiredX >= 0 ? m_desiredX : xInRow(row, m_cursor);
-        const qsizetype target = row + delta;
-        qsizetype pos;
-        if (target < 0)
-            pos = 0;
-        else if (target >= rowCount())
-            pos = m_text.size();
-        else
-            pos = positionInRowAtX(target, x);
-        moveCursor(pos, select, target < rowCount() && rowOf(pos) != target);
-        m_desiredX = x;
-    };
-
-    switch (hit->what) {
-    case NextChar:
-        moveCursor(nextPosition(m_cursor), select);
-        break;
-    case PreviousChar:
-        moveCursor(previousPosition(m_cursor), select);
-        break;
-    case NextWord:
-        moveCursor(nextWordPosition(m_cursor), select);
-        break;
-    case PreviousWord:
-        moveCursor(previousWordPosition(m_cursor), select);
-        break;
-    case NextRow:
-        rowsAway(1);
-        return true;
-    case PreviousRow:
-        rowsAway(-1);
-        return true;
-    case NextPage:
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + visibleRows());
-        rowsAway(visibleRows());
-        return true;
-    case PreviousPage:
-        verticalScrollBar()->setValue(verticalScrollBar()->value() - visibleRows());
-        rowsAway(-visibleRows());
-        return true;
-    case RowStart:
-        moveCursor(rowStart(row), select);
-        break;
-    case RowEnd:
-        moveCursor(rowCount() == 0 ? 0 : rowDisplayEnd(row), select, true);
-        break;
-    case TextStart:
-        moveCursor(0, select);
-        break;
-    case TextEnd:
-        moveCursor(m_text.size(), select);
-        break;
-    }
-    m_desiredX = -1;
-    return true;
-}
-
 void TextView::keyPressEvent(QKeyEvent *event)
 {
-    if (handleEditKey(event)) {
-        event->accept();
+    const KeyAction action = text_view_keys::keyAction(*event, !m_readOnly);
+    switch (action.kind) {
+    case KeyAction::Kind::None:
+        QAbstractScrollArea::keyPressEvent(event);
         return;
-    }
-    if (event == QKeySequence::Copy) {
+    case KeyAction::Kind::Move:
+        moveByKey(action.move, action.extendSelection);
+        break;
+    case KeyAction::Kind::Edit:
+        edit(action.edit);
+        break;
+    case KeyAction::Kind::TypeText:
+        replaceRange(selectionStart(), selectionEnd(), event->text(), EditHistory::Kind::Typing);
+        break;
+    case KeyAction::Kind::Copy:
         copy();
-        event->accept();
-        return;
-    }
-    if (event == QKeySequence::SelectAll) {
+        break;
+    case KeyAction::Kind::SelectAll:
         selectAll();
-        event->accept();
-        return;
+        break;
     }
-    if (handleMoveKey(event)) {
-        event->accept();
-        return;
-    }
-    QAbstractScrollArea::keyPressEvent(event);
+    event->accept();
 }
 
 bool TextView::event(QEvent *event)
@@ -816,8 +485,7 @@ bool TextView::event(QEvent *event)
         // it has the focus.
         auto *key = static_cast<QKeyEvent *>(event);
         key->ignore();
-        if (key == QKeySequence::Copy || key == QKeySequence::SelectAll || handleMoveKey(key)
-            || handleEditKey(key)) {
+        if (text_view_keys::keyAction(*key, !m_readOnly).kind != KeyAction::Kind::None) {
             key->accept();
             return true;
         }
@@ -877,7 +545,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
-    const auto [start, end] = wordAt(positionAt(event->position()));
+    const auto [start, end] = wordAt(m_rows, positionAt(event->position()));
     setAnchorAndCursor(start, end);
     m_desiredX = -1;
     m_dragging = false;
@@ -941,7 +609,7 @@ void TextView::contextMenuEvent(QContextMenuEvent *event)
         });
         menu.addSeparator();
     }
-    add(tr("すべて選択"), QKeySequence::SelectAll, !m_text.isEmpty(), [this] { selectAll(); });
+    add(tr("すべて選択"), QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); });
     // Opened from the keyboard, the menu belongs at the caret rather than wherever the
     // mouse pointer happens to rest.
     QPoint where = event->globalPos();
@@ -971,13 +639,8 @@ void TextView::focusOutEvent(QFocusEvent *event)
 void TextView::changeEvent(QEvent *event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
-        m_layouts.clear();
-        m_desiredX = -1;
-        measureContentWidth();
-        updateScrollBars();
-        viewport()->update();
-    }
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        takeFont();
 }
 
 void TextView::scrollContentsBy(int, int)

@@ -1,12 +1,13 @@
 #include "ui/text_view/text_view_accessible.h"
 
+#include "ui/text_view/clamp_to_int.h"
+#include "ui/text_view/text_navigation.h"
 #include "ui/text_view/text_view.h"
 
 #include <QAccessibleWidget>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <climits>
 
 // What assistive technology sees of a TextView: a multi-line text box, read-only or
 // editable as the view is. Qt's own helpers for the text interface copy the whole text for
@@ -114,7 +115,7 @@ public:
         if (boundary == QAccessible::NoBoundary || from <= 0)
             piece = Piece{};
         else if (boundary == QAccessible::CharBoundary)
-            piece = Piece{view()->previousPosition(from), from}; // "\r\n" is one step back
+            piece = Piece{previousCharacterPosition(rows(), from), from}; // "\r\n" is one step back
         else
             piece = pieceAt(int(from - 1), boundary);
         return answer(piece, startOffset, endOffset);
@@ -139,8 +140,9 @@ public:
         if (offset < 0 || offset >= characterCount())
             return QRect();
         QRect rect = v->caretRect(offset);
-        const qsizetype next = v->nextPosition(offset);
-        if (v->rowOf(next) == v->rowOf(offset) && next <= v->rowDisplayEnd(v->rowOf(offset)))
+        const qsizetype row = rows().rowOf(offset);
+        const qsizetype next = nextCharacterPosition(rows(), offset);
+        if (rows().rowOf(next) == row && next <= rows().rowDisplayEnd(row))
             rect.setRight(v->textOriginX() + int(v->xOfPosition(next)) - 1);
         else
             rect.setWidth(std::max(1, v->fontMetrics().averageCharWidth()));
@@ -199,9 +201,8 @@ private:
     };
 
     TextView *view() const { return static_cast<TextView *>(object()); }
+    const TextRows &rows() const { return view()->m_rows; }
     bool hasSelection() const { return view()->selectionStart() != view()->selectionEnd(); }
-
-    static int clampToInt(qsizetype value) { return int(std::min<qsizetype>(value, INT_MAX)); }
 
     QString answer(Piece piece, int *startOffset, int *endOffset) const
     {
@@ -227,10 +228,10 @@ private:
         case QAccessible::CharBoundary:
             if (offset == n)
                 return {};
-            return {offset, v->nextPosition(offset)};
+            return {offset, nextCharacterPosition(rows(), offset)};
         case QAccessible::LineBoundary: {
-            const qsizetype row = v->rowOf(offset);
-            return {v->rowStart(row), v->rowEnd(row)};
+            const qsizetype row = rows().rowOf(offset);
+            return {rows().rowStart(row), rows().rowEnd(row)};
         }
         case QAccessible::ParagraphBoundary: {
             const QStringView all(text);
@@ -257,9 +258,9 @@ private:
         const TextView *v = view();
         const qsizetype n = v->text().size();
         const qsizetype at = std::min(offset, n - 1);
-        const qsizetype row = v->rowOf(at);
-        const qsizetype rowStart = v->rowStart(row);
-        const QString rowText = v->text().mid(rowStart, v->rowEnd(row) - rowStart);
+        const qsizetype row = rows().rowOf(at);
+        const qsizetype rowStart = rows().rowStart(row);
+        const QString rowText = v->text().mid(rowStart, rows().rowEnd(row) - rowStart);
         QTextBoundaryFinder finder(type, rowText);
         finder.setPosition(int(at - rowStart));
         qsizetype start = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();

@@ -3,65 +3,32 @@
 // step with the text after each edit without laying the whole text out again.
 #include "ui/text_view/text_view.h"
 
+#include "ui/text_view/clamp_to_int.h"
+#include "ui/text_view/key_bindings.h"
+#include "ui/text_view/text_navigation.h"
 #include "ui/text_view/text_view_accessible.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QScrollBar>
-#include <QTextLayout>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <optional>
+#include <tuple>
 #include <utility>
 
-namespace {
-
-// How far around the caret an input method gets to see, in characters each way. It reads the
-// surrounding text for context (reconversion, prediction), and the caret's line can be a
-// hundred megabytes long.
-constexpr qsizetype kSurroundingReach = 1024;
-
-int toInt(qsizetype value)
-{
-    return int(std::clamp<qsizetype>(value, INT_MIN, INT_MAX));
-}
-
-bool isControl(char16_t u)
-{
-    return u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0);
-}
-
-// Whether a key types its text. Ctrl or Alt alone makes a shortcut, both together are AltGr
-// on some keyboards. While shortcuts are being matched only unmodified keys are claimed, so
-// combinations the window binds still reach it.
-bool typesText(const QKeyEvent *event, bool matchingShortcuts)
-{
-    const QString text = event->text();
-    if (text.isEmpty() ||
-        std::any_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); }))
-        return false; // Tab among them: it moves the focus instead
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier);
-    if (matchingShortcuts)
-        return modifiers == Qt::NoModifier;
-    return modifiers == Qt::NoModifier || modifiers == (Qt::ControlModifier | Qt::AltModifier);
-}
-
-} // namespace
+using text_view_keys::Edit;
 
 void TextView::setReadOnly(bool readOnly)
 {
     if (m_readOnly == readOnly)
         return;
     m_readOnly = readOnly;
+    m_rows.setOpenRowShown(!readOnly);
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
     setInputMethodHints(readOnly ? Qt::ImhNone : Qt::ImhMultiLine);
     if (readOnly)
-        clearComposition();
+        m_composition.clear();
     restartCaretBlink();
     updateScrollBars(); // the empty row after a final newline comes or goes
     viewport()->update();
@@ -81,7 +48,7 @@ void TextView::insertText(const QString &text)
 
 void TextView::replaceAll(const QString &text)
 {
-    replaceRange(0, m_text.size(), text, EditHistory::Kind::WholeText);
+    replaceRange(0, this->text().size(), text, EditHistory::Kind::WholeText);
 }
 
 void TextView::undo()
@@ -125,88 +92,38 @@ void TextView::paste()
     replaceRange(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other);
 }
 
-bool TextView::handleEditKey(QKeyEvent *event)
+void TextView::edit(Edit edit)
 {
-    if (m_readOnly)
-        return false;
-    enum Edit {
-        Undo,
-        Redo,
-        Cut,
-        Paste,
-        DeleteBack,
-        DeleteForward,
-        DeleteWordBack,
-        DeleteWordForward,
-        NewLine
-    };
-    static const std::pair<QKeySequence::StandardKey, Edit> bindings[] = {
-        {QKeySequence::Undo, Undo},
-        {QKeySequence::Redo, Redo},
-        {QKeySequence::Cut, Cut},
-        {QKeySequence::Paste, Paste},
-        {QKeySequence::DeleteStartOfWord, DeleteWordBack},
-        {QKeySequence::DeleteEndOfWord, DeleteWordForward},
-        {QKeySequence::Backspace, DeleteBack},
-        {QKeySequence::Delete, DeleteForward},
-        {QKeySequence::InsertParagraphSeparator, NewLine},
-        {QKeySequence::InsertLineSeparator, NewLine},
-    };
-    std::optional<Edit> edit;
-    for (const auto &[key, what] : bindings) {
-        if (event->matches(key)) {
-            edit = what;
-            break;
-        }
-    }
-    // Shift+Backspace deletes like Backspace, as a user holding Shift while typing expects.
-    if (!edit && event->key() == Qt::Key_Backspace &&
-        !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-        edit = DeleteBack;
-
-    const bool matchingShortcuts = event->type() == QEvent::ShortcutOverride;
-    if (!edit) {
-        if (!typesText(event, matchingShortcuts))
-            return false;
-        if (!matchingShortcuts)
-            replaceRange(selectionStart(), selectionEnd(), event->text(),
-                         EditHistory::Kind::Typing);
-        return true;
-    }
-    if (matchingShortcuts)
-        return true;
-
-    switch (*edit) {
-    case Undo:
+    switch (edit) {
+    case Edit::Undo:
         undo();
         break;
-    case Redo:
+    case Edit::Redo:
         redo();
         break;
-    case Cut:
+    case Edit::Cut:
         cut();
         break;
-    case Paste:
+    case Edit::Paste:
         paste();
         break;
-    case DeleteBack:
-        deleteSelectionOr(previousPosition(m_cursor), m_cursor);
+    case Edit::DeleteBack:
+        deleteSelectionOr(previousCharacterPosition(m_rows, m_cursor), m_cursor);
         break;
-    case DeleteForward:
-        deleteSelectionOr(m_cursor, nextPosition(m_cursor));
+    case Edit::DeleteForward:
+        deleteSelectionOr(m_cursor, nextCharacterPosition(m_rows, m_cursor));
         break;
-    case DeleteWordBack:
-        deleteSelectionOr(previousWordPosition(m_cursor), m_cursor);
+    case Edit::DeleteWordBack:
+        deleteSelectionOr(previousWordPosition(m_rows, m_cursor), m_cursor);
         break;
-    case DeleteWordForward:
-        deleteSelectionOr(m_cursor, nextWordPosition(m_cursor));
+    case Edit::DeleteWordForward:
+        deleteSelectionOr(m_cursor, nextWordPosition(m_rows, m_cursor));
         break;
-    case NewLine:
+    case Edit::NewLine:
         replaceRange(selectionStart(), selectionEnd(), QStringLiteral("\n"),
                      EditHistory::Kind::Other);
         break;
     }
-    return true;
 }
 
 void TextView::deleteSelectionOr(qsizetype from, qsizetype to)
@@ -221,7 +138,7 @@ void TextView::deleteSelectionOr(qsizetype from, qsizetype to)
 void TextView::replaceRange(qsizetype from, qsizetype to, const QString &text,
                             EditHistory::Kind kind)
 {
-    const qsizetype n = m_text.size();
+    const qsizetype n = this->text().size();
     from = std::clamp<qsizetype>(from, 0, n);
     to = std::clamp<qsizetype>(to, from, n);
     if (from == to && text.isEmpty())
@@ -253,18 +170,16 @@ QString TextView::swapText(qsizetype position, qsizetype length, const QString &
     // A copy that shares the characters: `replacement` may be the view's own text.
     const QString incoming = replacement;
     QString taken;
-    if (position == 0 && length == m_text.size()) {
+    if (position == 0 && length == text().size()) {
         // The whole text changes hands without a copy either way, as Move up and its Undo
         // need for texts of hundreds of megabytes.
-        taken = std::move(m_text);
-        m_text = incoming;
-        m_index = buildRowIndex(m_text);
+        taken = m_rows.replaceAll(incoming);
         m_layouts.clear();
-        measureContentWidth();
+        m_layouts.measureContentWidth();
     } else {
-        taken = m_text.mid(position, length);
-        m_text.replace(position, length, incoming);
-        forgetLayouts(spliceRowIndex(m_index, m_text, position, length, incoming.size()));
+        RowSplice splice;
+        std::tie(taken, splice) = m_rows.replace(position, length, incoming);
+        m_layouts.follow(splice);
     }
     m_desiredX = -1;
     updateScrollBars();
@@ -286,22 +201,6 @@ QString TextView::swapText(qsizetype position, qsizetype length, const QString &
     return taken;
 }
 
-void TextView::forgetLayouts(const RowSplice &splice)
-{
-    const qsizetype touchedEnd = splice.first + splice.removedRows;
-    const qsizetype shift = splice.insertedRows - splice.removedRows;
-    // Rows after the edit keep their layouts under their new numbers; the cache holds only a
-    // few screens of rows, so this costs nothing next to the edit.
-    decltype(m_layouts) kept;
-    for (auto &[row, layout] : m_layouts) {
-        if (row < splice.first)
-            kept.emplace(row, std::move(layout));
-        else if (row >= touchedEnd)
-            kept.emplace(row + shift, std::move(layout));
-    }
-    m_layouts = std::move(kept);
-}
-
 void TextView::notifyTextSwapped(qsizetype position, const QString &taken,
                                  const QString &replacement, qsizetype caretAt)
 {
@@ -310,143 +209,30 @@ void TextView::notifyTextSwapped(qsizetype position, const QString &taken,
     using text_view_accessibility::kValueCap;
     if (taken.size() > kValueCap || replacement.size() > kValueCap) {
         // Too much to hand over piece by piece: say the text changed and let the reader ask.
-        QAccessibleTextUpdateEvent update(this, toInt(position), taken.left(kValueCap),
+        QAccessibleTextUpdateEvent update(this, clampToInt(position), taken.left(kValueCap),
                                           replacement.left(kValueCap));
-        update.setCursorPosition(toInt(caretAt));
+        update.setCursorPosition(clampToInt(caretAt));
         QAccessible::updateAccessibility(&update);
-        QAccessibleValueChangeEvent value(this, m_text.left(kValueCap));
+        QAccessibleValueChangeEvent value(this, text().left(kValueCap));
         QAccessible::updateAccessibility(&value);
     } else if (taken.isEmpty()) {
-        QAccessibleTextInsertEvent insert(this, toInt(position), replacement);
-        insert.setCursorPosition(toInt(caretAt));
+        QAccessibleTextInsertEvent insert(this, clampToInt(position), replacement);
+        insert.setCursorPosition(clampToInt(caretAt));
         QAccessible::updateAccessibility(&insert);
     } else if (replacement.isEmpty()) {
-        QAccessibleTextRemoveEvent remove(this, toInt(position), taken);
-        remove.setCursorPosition(toInt(caretAt));
+        QAccessibleTextRemoveEvent remove(this, clampToInt(position), taken);
+        remove.setCursorPosition(clampToInt(caretAt));
         QAccessible::updateAccessibility(&remove);
     } else {
-        QAccessibleTextUpdateEvent update(this, toInt(position), taken, replacement);
-        update.setCursorPosition(toInt(caretAt));
+        QAccessibleTextUpdateEvent update(this, clampToInt(position), taken, replacement);
+        update.setCursorPosition(clampToInt(caretAt));
         QAccessible::updateAccessibility(&update);
     }
-}
-
-// ---- input methods ----------------------------------------------------------------------
-
-void TextView::inputMethodEvent(QInputMethodEvent *event)
-{
-    if (m_readOnly) {
-        event->ignore();
-        return;
-    }
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        qsizetype from = selectionStart();
-        qsizetype to = selectionEnd();
-        if (event->replacementLength() > 0 || event->replacementStart() != 0) {
-            from = std::clamp<qsizetype>(m_cursor + event->replacementStart(), 0, m_text.size());
-            to = std::clamp<qsizetype>(from + event->replacementLength(), from, m_text.size());
-        }
-        replaceRange(from, to, event->commitString(), EditHistory::Kind::Typing);
-    }
-
-    m_preedit = event->preeditString();
-    m_preeditFormats.clear();
-    m_preeditCursor = int(m_preedit.size());
-    m_preeditCursorShown = true;
-    for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
-        switch (attribute.type) {
-        case QInputMethodEvent::TextFormat:
-            m_preeditFormats.append(attribute);
-            break;
-        case QInputMethodEvent::Cursor:
-            m_preeditCursor = std::clamp(attribute.start, 0, int(m_preedit.size()));
-            m_preeditCursorShown = attribute.length != 0;
-            break;
-        case QInputMethodEvent::Selection:
-            // Offsets into the surrounding text the input method was given.
-            if (m_preedit.isEmpty()) {
-                const qsizetype base = surroundingRange().first;
-                setSelection(base + attribute.start, base + attribute.start + attribute.length);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    restartCaretBlink();
-    viewport()->update();
-    updateMicroFocus();
-    event->accept();
-}
-
-QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    switch (query) {
-    case Qt::ImEnabled:
-        return !m_readOnly;
-    case Qt::ImCursorRectangle:
-        return QRectF(composingCaretRect().translated(viewport()->pos()));
-    case Qt::ImFont:
-        return font();
-    case Qt::ImSurroundingText: {
-        const auto [from, to] = surroundingRange();
-        return m_text.mid(from, to - from);
-    }
-    case Qt::ImCursorPosition:
-        return int(m_cursor - surroundingRange().first);
-    case Qt::ImAnchorPosition: {
-        const auto [from, to] = surroundingRange();
-        return int(std::clamp(m_anchor, from, to) - from);
-    }
-    case Qt::ImTextBeforeCursor: {
-        const qsizetype from = surroundingRange().first;
-        return m_text.mid(from, m_cursor - from);
-    }
-    case Qt::ImTextAfterCursor:
-        return m_text.mid(m_cursor, surroundingRange().second - m_cursor);
-    case Qt::ImCurrentSelection:
-        return m_text.mid(selectionStart(),
-                          std::min(selectionEnd() - selectionStart(), 2 * kSurroundingReach));
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
-    }
-}
-
-std::pair<qsizetype, qsizetype> TextView::surroundingRange() const
-{
-    // The caret's line where it is short enough, else a stretch of it around the caret.
-    const QStringView all(m_text);
-    const qsizetype n = all.size();
-    const qsizetype cursor = std::clamp<qsizetype>(m_cursor, 0, n);
-    qsizetype from = std::max<qsizetype>(0, cursor - kSurroundingReach);
-    qsizetype to = std::min(n, cursor + kSurroundingReach);
-    if (const qsizetype newline = all.sliced(from, cursor - from).lastIndexOf(u'\n'); newline >= 0)
-        from += newline + 1;
-    else if (from > 0 && QChar::isLowSurrogate(all[from].unicode()))
-        ++from; // never hand over half a surrogate pair
-    if (const qsizetype newline = all.sliced(cursor, to - cursor).indexOf(u'\n'); newline >= 0)
-        to = cursor + newline;
-    else if (to < n && QChar::isLowSurrogate(all[to].unicode()))
-        --to;
-    return {from, to};
-}
-
-QRect TextView::composingCaretRect() const
-{
-    QRect rect = caretRect(m_cursor, m_cursorAtRowEnd);
-    if (m_preedit.isEmpty())
-        return rect;
-    const qsizetype row = visualRowOf(m_cursor, m_cursorAtRowEnd);
-    const qsizetype column = m_cursor - rowStart(row);
-    const std::unique_ptr<QTextLayout> layout = makeRowLayout(row, column, m_preedit);
-    const qreal x = layout->lineAt(0).cursorToX(int(column) + m_preeditCursor);
-    rect.moveLeft(textOriginX() + int(std::floor(x)));
-    return rect;
 }
 
 bool TextView::caretDrawn() const
 {
-    if (!hasFocus() || (!m_preedit.isEmpty() && !m_preeditCursorShown))
+    if (!hasFocus() || (m_composition.isComposing() && !m_composition.isCursorShown()))
         return false;
     return m_readOnly || m_caretBlinkOn;
 }
@@ -461,12 +247,4 @@ void TextView::restartCaretBlink()
         m_caretTimer.start(flashTime / 2, this);
     else
         m_caretTimer.stop();
-}
-
-void TextView::clearComposition()
-{
-    m_preedit.clear();
-    m_preeditFormats.clear();
-    m_preeditCursor = 0;
-    m_preeditCursorShown = true;
 }

@@ -1,0 +1,259 @@
+// The rows of a text without a window: where rows start, how an edit is spliced into the row
+// index, and which row holds which position.
+#include "ui/text_view/row_index.h"
+#include "ui/text_view/text_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kRowCap = 4096; // the longest row the view lays out
+
+QString numberedLines(int count)
+{
+    QString text;
+    text.reserve(count * 12);
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("line %1\n").arg(i);
+    return text;
+}
+
+TextRows rowsOf(const QString &text, bool openRowShown = false)
+{
+    TextRows rows;
+    rows.reset(text, buildRowIndex(text));
+    rows.setOpenRowShown(openRowShown);
+    return rows;
+}
+
+} // namespace
+
+// ---- row index --------------------------------------------------------------------------
+
+struct RowIndexCase
+{
+    const char *name;
+    QString text;
+    std::vector<qsizetype> starts;
+    qsizetype longestRow;
+};
+
+TEST(TextViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
+{
+    const QString emoji = QString::fromUtf8("😀");
+    const std::vector<RowIndexCase> cases = {
+        {"empty text", QString(), {}, 0},
+        {"no trailing newline", QStringLiteral("abc"), {0}, 3},
+        {"trailing newline opens no row", QStringLiteral("abc\n"), {0}, 3},
+        {"empty lines are rows", QStringLiteral("ab\ncd\n\nef"), {0, 3, 6, 7}, 2},
+        {"only newlines", QStringLiteral("\n\n"), {0, 1}, 0},
+        {"CRLF is not counted", QStringLiteral("ab\r\ncd\r\n"), {0, 4}, 2},
+        {"lone CR stays in the row", QStringLiteral("a\rb\n"), {0}, 3},
+        {"line of exactly the cap plus CRLF", QString(kRowCap, u'x') + QStringLiteral("\r\nz"),
+         {0, kRowCap + 2}, kRowCap},
+        {"long line cut at the cap", QString(2 * kRowCap + 10, u'x') + QStringLiteral("\nz"),
+         {0, kRowCap, 2 * kRowCap, 2 * kRowCap + 11}, kRowCap},
+        {"cut never splits a surrogate pair", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("y"),
+         {0, kRowCap - 1}, kRowCap - 1},
+    };
+    for (const RowIndexCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowIndex index = buildRowIndex(c.text);
+        EXPECT_EQ(index.starts, c.starts);
+        EXPECT_EQ(index.longestRow, c.longestRow);
+    }
+}
+
+TEST(TextViewRowIndex, ManyLinesEachGetOneRow)
+{
+    const QString text = numberedLines(100000);
+    const RowIndex index = buildRowIndex(text);
+    ASSERT_EQ(index.starts.size(), 100000u);
+    for (size_t i = 1; i < index.starts.size(); ++i) {
+        ASSERT_EQ(text.at(index.starts[i] - 1), u'\n') << "row " << i;
+        ASSERT_TRUE(QStringView(text).sliced(index.starts[i]).startsWith(QStringLiteral("line %1\n").arg(i))) << i;
+    }
+    EXPECT_EQ(index.longestRow, QStringLiteral("line 99999").size());
+}
+
+struct SpliceCase
+{
+    const char *name;
+    QString text;
+    qsizetype position;
+    qsizetype removed;
+    QString inserted;
+};
+
+TEST(TextViewRowIndex, AnEditSplicedInGivesTheRowsOfAFreshIndex)
+{
+    const QString emoji = QString::fromUtf8("😀");
+    const QString longLine = QString(3 * kRowCap + 5, u'a') + QStringLiteral("\nz");
+    const std::vector<SpliceCase> cases = {
+        {"typing in a middle line", QStringLiteral("ab\ncd\nef"), 4, 0, QStringLiteral("X")},
+        {"a newline splits a line", QStringLiteral("abcd\nef"), 2, 0, QStringLiteral("\n")},
+        {"deleting a newline joins lines", QStringLiteral("ab\ncd\nef"), 2, 1, QString()},
+        {"appending after a final newline", QStringLiteral("ab\n"), 3, 0, QStringLiteral("c")},
+        {"deleting the last line", QStringLiteral("ab\ncd"), 3, 2, QString()},
+        {"a newline after a CR makes CRLF", QStringLiteral("ab\rcd"), 3, 0, QStringLiteral("\n")},
+        {"a multi-line paste into a line", QStringLiteral("abcdef"), 3, 0, QStringLiteral("1\n2\n\n3")},
+        {"deleting across lines", QStringLiteral("l1\nl2\nl3\nl4"), 1, 7, QString()},
+        {"into an empty text", QString(), 0, 0, QStringLiteral("a\nb")},
+        {"deleting everything", QStringLiteral("a\nb"), 0, 3, QString()},
+        {"typing in the first row of a cut line", longLine, 10, 0, QStringLiteral("b")},
+        {"deleting just before a cut", longLine, kRowCap - 1, 1, QString()},
+        {"deleting right at a cut", longLine, kRowCap, 1, QString()},
+        {"a cut line shortened to one row", QString(kRowCap + 5, u'a') + QStringLiteral("\nz"), kRowCap, 5, QString()},
+        {"a newline inside a cut line", longLine, kRowCap + 7, 0, QStringLiteral("\n")},
+        {"a long line pasted in", QStringLiteral("ab\ncd"), 4, 0, QString(2 * kRowCap + 3, u'q') + QStringLiteral("\nr")},
+        {"a surrogate pair pushed onto a cut", QString(kRowCap - 2, u'x') + emoji + QStringLiteral("yyyy"), 0, 0,
+         QStringLiteral("z")},
+        {"a surrogate pair pulled off a cut", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("yy"), 0, 1, QString()},
+    };
+    for (const SpliceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        RowIndex index = buildRowIndex(c.text);
+        const QString edited = QString(c.text).replace(c.position, c.removed, c.inserted);
+        spliceRowIndex(index, edited, c.position, c.removed, c.inserted.size());
+        const RowIndex fresh = buildRowIndex(edited);
+        EXPECT_EQ(index.starts, fresh.starts);
+        EXPECT_GE(index.longestRow, fresh.longestRow);
+    }
+
+    // Many edits in a row, long and short, on a text with long lines, CRLF and surrogate pairs.
+    std::mt19937 random(7);
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("\n"), QStringLiteral("\r\n"), emoji,
+                              QStringLiteral("\r"), QString(kRowCap - 1, u'w')};
+    const auto someText = [&](int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        return text;
+    };
+    QString text = someText(60);
+    RowIndex index = buildRowIndex(text);
+    for (int step = 0; step < 300; ++step) {
+        const qsizetype position = qsizetype(random() % (text.size() + 1));
+        const qsizetype removed = std::min<qsizetype>(text.size() - position, random() % 3 == 0 ? random() % 9000 : random() % 4);
+        const QString inserted = someText(int(random() % 4));
+        text.replace(position, removed, inserted);
+        spliceRowIndex(index, text, position, removed, inserted.size());
+        ASSERT_EQ(index.starts, buildRowIndex(text).starts) << "step " << step;
+    }
+}
+
+// ---- rows of a text ---------------------------------------------------------------------
+
+struct RowOfCase
+{
+    const char *name;
+    QString text;
+    bool openRowShown;
+    qsizetype pos;
+    qsizetype row;
+    qsizetype start;
+    qsizetype end;
+    qsizetype displayEnd;
+};
+
+TEST(TextViewRows, WhichRowHoldsAPositionAndWhereItEnds)
+{
+    const QString lines = QStringLiteral("ab\r\ncd\n\nef");
+    const QString cut = QString(kRowCap + 3, u'x');
+    const std::vector<RowOfCase> cases = {
+        {"start of the text", lines, false, 0, 0, 0, 4, 2},
+        {"before CRLF, the newline is no part of what is drawn", lines, false, 2, 0, 0, 4, 2},
+        {"between CR and LF still the first row", lines, false, 3, 0, 0, 4, 2},
+        {"right after the newline starts the next row", lines, false, 4, 1, 4, 7, 6},
+        {"an empty line is a row of its own", lines, false, 7, 2, 7, 8, 7},
+        {"the end of the text is on the last row", lines, false, 10, 3, 8, 10, 10},
+        {"past a final newline, read-only: still the last row", QStringLiteral("ab\n"), false, 3, 0, 0, 3, 2},
+        {"past a final newline, editable: the open row", QStringLiteral("ab\n"), true, 3, 1, 3, 3, 3},
+        {"an empty text has row 0", QString(), true, 0, 0, 0, 0, 0},
+        {"a cut line: the cut starts the next row", cut, false, kRowCap, 1, kRowCap, kRowCap + 3, kRowCap + 3},
+        {"a cut line: just before the cut", cut, false, kRowCap - 1, 0, 0, kRowCap, kRowCap},
+    };
+    for (const RowOfCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextRows rows = rowsOf(c.text, c.openRowShown);
+        const qsizetype row = rows.rowOf(c.pos);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(rows.rowStart(row), c.start);
+        EXPECT_EQ(rows.rowEnd(row), c.end);
+        EXPECT_EQ(rows.rowDisplayEnd(row), c.displayEnd);
+    }
+}
+
+TEST(TextViewRows, AnEditableTextShowsAnOpenRowAfterAFinalNewline)
+{
+    const struct
+    {
+        QString text;
+        qsizetype readOnly;
+        qsizetype editable;
+    } cases[] = {
+        {QString(), 0, 1},
+        {QStringLiteral("ab"), 1, 1},
+        {QStringLiteral("ab\n"), 1, 2},
+        {QStringLiteral("ab\r\n\n"), 2, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(rowsOf(c.text, false).shownRowCount(), c.readOnly);
+        EXPECT_EQ(rowsOf(c.text, true).shownRowCount(), c.editable);
+    }
+}
+
+TEST(TextViewRows, TheEndOfACutRowStaysOnItWhenTheCaretWasPutThere)
+{
+    const QString text = QString(2 * kRowCap, u'a') + QStringLiteral("\nb");
+    const TextRows rows = rowsOf(text);
+    EXPECT_EQ(rows.visualRowOf(kRowCap, false), 1) << "the cut starts the second row";
+    EXPECT_EQ(rows.visualRowOf(kRowCap, true), 0) << "End on the first row keeps the caret there";
+    EXPECT_EQ(rows.visualRowOf(kRowCap + 1, true), 1) << "only the very cut is ambiguous";
+    EXPECT_EQ(rows.visualRowOf(2 * kRowCap + 1, true), 2) << "after a newline nothing is";
+    EXPECT_EQ(rows.visualRowOf(0, true), 0);
+}
+
+TEST(TextViewRows, EditsKeepTheRowsInStepWithTheText)
+{
+    TextRows rows = rowsOf(QStringLiteral("one\ntwo\nthree"));
+    const auto [taken, splice] = rows.replace(4, 3, QStringLiteral("2\n2b"));
+    EXPECT_EQ(taken, QStringLiteral("two"));
+    EXPECT_EQ(rows.text(), QStringLiteral("one\n2\n2b\nthree"));
+    EXPECT_EQ(rows.index().starts, buildRowIndex(rows.text()).starts);
+    EXPECT_EQ(splice.first, 1);
+    EXPECT_EQ(splice.removedRows, 1);
+    EXPECT_EQ(splice.insertedRows, 2);
+
+    const QString earlier = rows.text();
+    const QString later = QStringLiteral("x\ny");
+    const QString handedBack = rows.replaceAll(later);
+    EXPECT_EQ(handedBack.constData(), earlier.constData()) << "the earlier text was copied";
+    EXPECT_EQ(rows.text(), later);
+    EXPECT_EQ(rows.rowCount(), 2);
+}
+
+TEST(TextViewRows, AnIndexOfAnotherTextIsNotTrusted)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString indexedText;
+    } cases[] = {
+        {"more rows than the text has", QStringLiteral("a\nb"), QStringLiteral("x\ny\nz\nw\nv\n")},
+        {"an empty index for a text", QStringLiteral("a\nb"), QString()},
+        {"rows for an empty text", QString(), QStringLiteral("a")},
+        {"a row starting past the end", QStringLiteral("ab"), QStringLiteral("abcdef\nxyz")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextRows rows;
+        rows.reset(c.text, buildRowIndex(c.indexedText));
+        EXPECT_EQ(rows.index().starts, buildRowIndex(c.text).starts);
+    }
+}
