@@ -196,8 +196,8 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
 {
     input->setText(QStringLiteral("precious\n"));
     runToEnd("cat");
-    // The result never appears: a comment swallows the redirection to the result file.
-    runToEnd("true #");
+    // The result never appears: the command takes its own output file away.
+    runToEnd(("cat; rm '" + window()->exchangeFolder().outputPath().toStdString() + "'").c_str());
     QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp2.txt")));
