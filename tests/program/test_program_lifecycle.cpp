@@ -84,7 +84,8 @@ public:
         QString made;
         olvenar_test::waitUntil([&] {
             for (const QString &folder : folders() - before) {
-                if (QFileInfo::exists(folder + QStringLiteral("/instance.lock")))
+                // The lock says who holds it once it is written, right after it is made.
+                if (QFileInfo(folder + QStringLiteral("/instance.lock")).size() > 0)
                     made = folder;
             }
             return !made.isEmpty();
