@@ -17,7 +17,7 @@ TEST(PosixShellScript, IsTheBodyAloneForTheExchangeFilesAreTheShellsOwnInputAndO
 {
     // Fault: the redirections were appended to the body, so they bound to the last command of
     // a pipeline or a list and the commands before it read nothing.
-    EXPECT_EQ(PosixShellScript(ComposeCommandLine("sort -r", "", "x", "")), "sort -r  x  ");
+    EXPECT_EQ(PosixShellScript(ComposeCommandLine("sort -r", "", "x", "")), "sort -r  x ");
     EXPECT_EQ(PosixShellScript(ComposeCommandLine("sort -t, -k5 -n | head -3", "", "", "")),
               "sort -t, -k5 -n | head -3   ");
     // A redirection of the user's own stays where the user wrote it.
