@@ -40,7 +40,8 @@ bool emptyFolder(int folder)
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int inner =
+                ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (inner < 0) {
                 removedAll = false;
                 continue;
@@ -73,7 +74,8 @@ bool removeOwnFolderTree(const QString &path)
         return false;
     const QByteArray name = QFile::encodeName(info.fileName());
     bool removed = false;
-    const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int folder =
+        ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder >= 0) {
         struct stat status;
         // Looked at again once open: what was checked by name may have been replaced since.

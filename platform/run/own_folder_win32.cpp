@@ -27,7 +27,8 @@ bool removeOwnFolderTree(const QString &path)
     if (!isOwnPlainFolder(path))
         return false;
     bool removedAll = true;
-    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDirIterator entries(path,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
         const QFileInfo entry(entries.next());
         if (entry.isDir() && !isLink(entry))

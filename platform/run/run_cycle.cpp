@@ -6,7 +6,9 @@
 #include "core/command/command_line.h"
 
 RunCycle::RunCycle(const QString &exchangeParent, QObject *parent)
-    : QObject(parent), m_folder(exchangeParent), m_runner(std::make_unique<CommandRunner>())
+    : QObject(parent)
+    , m_folder(exchangeParent)
+    , m_runner(std::make_unique<CommandRunner>())
 {
     connect(m_runner.get(), &CommandRunner::finished, this, &RunCycle::onCommandFinished);
     connect(&m_saving, &QFutureWatcher<olvenar::Result<void>>::finished, this, &RunCycle::onSaved);

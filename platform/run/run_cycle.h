@@ -19,7 +19,7 @@ struct RunRequest
 {
     QString command; // the command field's text as typed; composing the line trims it
     std::array<QString, 3> parameters; // exactly as typed
-    QString input; // the input area's text, shared with it rather than copied
+    QString input;                     // the input area's text, shared with it rather than copied
 };
 
 // What a worker makes of a loaded result, beside the load, so that the window never spends

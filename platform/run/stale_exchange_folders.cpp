@@ -13,9 +13,9 @@ namespace {
 // An instance's folder is named by QTemporaryDir: the prefix and six letters or digits.
 bool hasTheNameOfAnInstancesFolder(const QString &name)
 {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(ExchangeFolder::folderNamePrefix())
-                                            + QStringLiteral("[A-Za-z0-9]{6}")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(ExchangeFolder::folderNamePrefix()) +
+        QStringLiteral("[A-Za-z0-9]{6}")));
     return pattern.match(name).hasMatch();
 }
 
@@ -39,9 +39,9 @@ std::unique_ptr<QLockFile> takeAbandonedLock(const QString &folder)
 void removeStaleExchangeFolders(const QString &parent)
 {
     const QDir folder(parent);
-    const QStringList names = folder.entryList({ExchangeFolder::folderNamePrefix() + QLatin1Char('*')},
-                                               QDir::Dirs | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot);
+    const QStringList names =
+        folder.entryList({ExchangeFolder::folderNamePrefix() + QLatin1Char('*')},
+                         QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (!hasTheNameOfAnInstancesFolder(name))
             continue;

@@ -45,7 +45,10 @@ protected:
     QString result() const
     {
         const olvenar::Result<QString> read = readExchangeFile(folder.outputPath());
-        return read ? *read : QStringLiteral("(not read: %1)").arg(QString::fromStdString(read.failure().systemMessage));
+        if (!read)
+            return QStringLiteral("(not read: %1)")
+                .arg(QString::fromStdString(read.failure().systemMessage));
+        return *read;
     }
 
     ExchangeFolder folder;

@@ -126,7 +126,10 @@ protected:
         ASSERT_TRUE(started) << started.failure().systemMessage;
     }
 
-    bool waitForEnd() { return waitUntil([this] { return end.has_value(); }); }
+    bool waitForEnd()
+    {
+        return waitUntil([this] { return end.has_value(); });
+    }
 
     QTemporaryDir parent;
     QTemporaryDir marks; // files that commands leave to say what they did
@@ -152,7 +155,8 @@ TEST_F(RunCyclePhases, ANormalRunSavesRunsAndLoads)
                               "ended: loaded"}));
     EXPECT_FALSE(cycle->isRunning());
     EXPECT_EQ(readBytes(cycle->exchangeFolder().inputPath()), input.toUtf8());
-    EXPECT_EQ(readBytes(cycle->exchangeFolder().outputPath()), QStringLiteral("日本\nb\na\n").toUtf8());
+    EXPECT_EQ(readBytes(cycle->exchangeFolder().outputPath()),
+              QStringLiteral("日本\nb\na\n").toUtf8());
 
     const LoadedResult loaded = cycle->takeResult();
     EXPECT_EQ(loaded.text, QStringLiteral("日本\nb\na\n"));
@@ -196,8 +200,8 @@ TEST_F(RunCyclePhases, AFailedStartSaysWhyAndLoadsNothing)
     ASSERT_TRUE(QDir().mkdir(folder().outputPath()));
     start(request("echo never", QStringLiteral("text\n")));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(events, (Events{"saving", "running", "command not started", "idle",
-                              "ended: start failed"}));
+    EXPECT_EQ(events,
+              (Events{"saving", "running", "command not started", "idle", "ended: start failed"}));
     EXPECT_EQ(end->failure.kind, olvenar::FailureKind::System);
     EXPECT_FALSE(end->failure.systemMessage.empty());
     EXPECT_EQ(cycle->outcome().end, RunOutcome::End::FailedToStart);
@@ -241,7 +245,8 @@ TEST_F(RunCyclePhases, AResultThatCannotBeReadIsAFailedLoad)
     };
     const QString folderPath = folder().path();
     const Case cases[] = {
-        {"the command removes its output", "cat; rm " + quoted(cycle->exchangeFolder().outputPath())},
+        {"the command removes its output",
+         "cat; rm " + quoted(cycle->exchangeFolder().outputPath())},
         {"the command removes the whole folder", "cat; rm -rf " + quoted(folderPath)},
     };
     for (const Case &c : cases) {

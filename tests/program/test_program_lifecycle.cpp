@@ -82,14 +82,16 @@ public:
             return QString();
         m_programs.push_back(std::move(program));
         QString made;
-        olvenar_test::waitUntil([&] {
-            for (const QString &folder : folders() - before) {
-                // The lock says who holds it once it is written, right after it is made.
-                if (QFileInfo(folder + QStringLiteral("/instance.lock")).size() > 0)
-                    made = folder;
-            }
-            return !made.isEmpty();
-        }, 30000);
+        olvenar_test::waitUntil(
+            [&] {
+                for (const QString &folder : folders() - before) {
+                    // The lock says who holds it once it is written, right after it is made.
+                    if (QFileInfo(folder + QStringLiteral("/instance.lock")).size() > 0)
+                        made = folder;
+                }
+                return !made.isEmpty();
+            },
+            30000);
         return made;
     }
 
@@ -107,7 +109,8 @@ private:
     {
         QSet<QString> found;
         const QDir dir(m_temporary.path());
-        for (const QString &name : dir.entryList({QStringLiteral("olvenar-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString &name :
+             dir.entryList({QStringLiteral("olvenar-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
             found.insert(dir.filePath(name));
         return found;
     }
@@ -136,12 +139,13 @@ QStringList contentsOf(const QString &folder)
 {
     QStringList contents;
     const QDir dir(folder);
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                    | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo &entry : dir.entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         if (entry.isSymLink())
             contents << entry.fileName() + QStringLiteral(" -> ") + entry.symLinkTarget();
         else
-            contents << entry.fileName() + QStringLiteral(": ") + QString::fromUtf8(readBytes(entry.filePath()));
+            contents << entry.fileName() + QStringLiteral(": ") +
+                            QString::fromUtf8(readBytes(entry.filePath()));
     }
     return contents;
 }
@@ -190,7 +194,8 @@ TEST(ProgramLeftovers, AKilledInstancesFolderGoesAndNothingElseDoes)
         const QString path = temporary + QStringLiteral("/olvenar-LnkLck");
         folderWith(path, false);
         writeFile(elsewhere.filePath(QStringLiteral("lock")), abandonedLock);
-        EXPECT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")), path + QStringLiteral("/instance.lock")));
+        EXPECT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")),
+                                path + QStringLiteral("/instance.lock")));
         decoys.push_back({"a folder whose lock is a link", path, contentsOf(path)});
     }
     for (const char *name : {"olvenar-xyz", "olvenar-Link12"}) {
@@ -204,8 +209,11 @@ TEST(ProgramLeftovers, AKilledInstancesFolderGoesAndNothingElseDoes)
     if (::geteuid() == 0 && nobody) {
         const QString path = temporary + QStringLiteral("/olvenar-NoBody");
         folderWith(path, true);
-        for (const QString &owned : {path, path + QStringLiteral("/keep.txt"), path + QStringLiteral("/instance.lock")})
-            EXPECT_EQ(::chown(QFile::encodeName(owned).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        for (const QString &owned :
+             {path, path + QStringLiteral("/keep.txt"), path + QStringLiteral("/instance.lock")}) {
+            EXPECT_EQ(::chown(QFile::encodeName(owned).constData(), nobody->pw_uid, nobody->pw_gid),
+                      0);
+        }
         decoys.push_back({"another user's folder", path, contentsOf(path)});
     } else {
         std::cout << "[ SKIPPED  ] another user's folder: needs root and the user nobody\n";

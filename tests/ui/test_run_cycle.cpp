@@ -141,7 +141,8 @@ TEST_F(RunCycleTest, TheRunWorksOnTheFieldsAsTheyWereAtTheClick)
         input->setText(QStringLiteral("changed\n"));
         ASSERT_TRUE(w->waitForCycleEnd());
         EXPECT_EQ(result->text(), QStringLiteral("one\ntwo\n"));
-        EXPECT_EQ(readBytes(window()->exchangeFolder().inputPath()), QByteArray("one\ntwo\nthree\n"));
+        EXPECT_EQ(readBytes(window()->exchangeFolder().inputPath()),
+                  QByteArray("one\ntwo\nthree\n"));
     }
 }
 

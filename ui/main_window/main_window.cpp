@@ -75,7 +75,8 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
 
     m_cycle = new RunCycle(exchangeParent, this);
     // The result's rows are laid out on the worker that loads it, not on the window's thread.
-    m_cycle->setResultPreparation([](const QString &text) { return std::any(buildRowIndex(text)); });
+    m_cycle->setResultPreparation(
+        [](const QString &text) { return std::any(buildRowIndex(text)); });
     connect(m_cycle, &RunCycle::phaseChanged, this, &MainWindow::onRunPhaseChanged);
     connect(m_cycle, &RunCycle::commandFinished, this, &MainWindow::onCommandFinished);
     connect(m_cycle, &RunCycle::ended, this, &MainWindow::onRunCycleEnded);
@@ -189,7 +190,8 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
         const RunOutcome &outcome = m_cycle->outcome();
         const bool clean = outcome.end == RunOutcome::End::Exited && outcome.exitCode == 0
                            && outcome.errorOutput.trimmed().isEmpty();
-        showMessage(resultNotLoadedMessage(end.failure, clean ? QString() : describeOutcome(outcome)));
+        showMessage(
+            resultNotLoadedMessage(end.failure, clean ? QString() : describeOutcome(outcome)));
         m_status->showMessage(resultNotLoadedStatus(end.failure));
         break;
     }

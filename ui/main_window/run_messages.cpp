@@ -39,7 +39,8 @@ QString message(const QString &what, const olvenar::Failure &failure,
 {
     QString text = what + QStringLiteral("\n\n") + reason(failure);
     if (!failure.subject.empty())
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(QString::fromStdString(failure.subject));
+        text +=
+            QLatin1Char('\n') + QDir::toNativeSeparators(QString::fromStdString(failure.subject));
     if (!detail.isEmpty())
         text += QStringLiteral("\n\n") + detail;
     return text;
