@@ -237,7 +237,7 @@ int main(int argc, char **argv)
 
         // The figure is for both areas holding the text: the loads above left earlier texts in
         // the input area's undo history, which a single load would not have.
-        input->setText(readExchangeFile(in).text);
+        input->setText(readExchangeFile(in).value());
         resetPeakResident();
         for (const char *command : {"cat", "tr a-z A-Z"}) {
             std::vector<double> cycles, freezes, vims, pipes;

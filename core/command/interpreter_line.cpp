@@ -19,28 +19,16 @@ std::string PosixShellQuote(std::string_view text)
     return quoted;
 }
 
-std::string PosixShellScript(std::string_view composedLine, std::string_view inputPath,
-                             std::string_view outputPath)
+std::string PosixShellScript(std::string_view composedLine)
 {
-    std::string script(CommandBody(composedLine));
-    script += " < ";
-    script += PosixShellQuote(inputPath);
-    script += " > ";
-    script += PosixShellQuote(outputPath);
-    return script;
+    return std::string(CommandBody(composedLine));
 }
 
-std::string WindowsInterpreterArguments(std::string_view composedLine,
-                                        std::string_view inputPath,
-                                        std::string_view outputPath)
+std::string WindowsInterpreterArguments(std::string_view composedLine)
 {
     std::string arguments = "/s /c \"";
     arguments += CommandBody(composedLine);
-    arguments += " < \"";
-    arguments += inputPath;
-    arguments += "\" > \"";
-    arguments += outputPath;
-    arguments += "\"\"";
+    arguments += '"';
     return arguments;
 }
 

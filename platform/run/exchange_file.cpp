@@ -1,8 +1,6 @@
 #include "platform/run/exchange_file.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 
 #include "platform/run/exchange_text.h"
 
@@ -36,18 +34,20 @@ private:
     qint64 m_delivered = 0;
 };
 
+olvenar::Failure systemFailure(const QString &path, const QString &message)
+{
+    return {olvenar::FailureKind::System, path.toStdString(), message.toStdString()};
+}
+
 } // namespace
 
-ExchangeWrite writeExchangeFile(const QString &path, const QString &text)
+olvenar::Result<void> writeExchangeFile(const QString &path, const QString &text)
 {
-    ExchangeWrite result;
     const QByteArray bytes = encodeExchangeText(text);
     QFile file(path);
     // Unbuffered: a large text goes to the file directly instead of through a copy.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        result.error = file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return systemFailure(path, file.errorString());
     // A short write or a failed flush (a full disk shows at either) is a failed save. A write
     // cut short reports no error of its own: writing the rest brings out why (a full disk, a
     // file-size limit).
@@ -55,50 +55,38 @@ ExchangeWrite writeExchangeFile(const QString &path, const QString &text)
     if (written != bytes.size() || !file.flush()) {
         if (written >= 0 && written < bytes.size())
             file.write(bytes.constData() + written, bytes.size() - written);
-        result.error = file.errorString();
+        const QString message = file.errorString();
         file.close();
-        return result;
+        return systemFailure(path, message);
     }
     file.close();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    if (file.error() != QFileDevice::NoError)
+        return systemFailure(path, file.errorString());
+    return {};
 }
 
-ExchangeRead readExchangeFile(const QString &path, qint64 largest)
+olvenar::Result<QString> readExchangeFile(const QString &path, qint64 largest)
 {
-    ExchangeRead result;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return systemFailure(path, file.errorString());
     // `seen` is the size so far of an output that is still growing or comes through a pipe.
     const auto tooLarge = [&](qint64 seen) {
-        result.ok = false;
-        result.text.clear();
-        result.error = QCoreApplication::translate(
-                           "ExchangeFile", "結果が大きすぎて表示できません (%1 バイト、上限 %2 バイト)")
-                           .arg(QLocale::c().toString(qMax(file.size(), seen)),
-                                QLocale::c().toString(largest));
-        return result;
+        return olvenar::Failure{olvenar::FailureKind::TooLarge, path.toStdString(), std::string(),
+                                qMax(file.size(), seen), largest};
     };
     if (file.size() > largest)
         return tooLarge(0);
     // A child that outlives the command may still be writing: the read stops one byte past
     // the limit, so the text held never grows beyond it.
     BoundedReader bounded(file, largest + 1);
-    if (!bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        result.error = bounded.errorString();
-        return result;
-    }
-    result.ok = readExchangeText(bounded, result.text, result.error);
-    if (!result.ok)
-        result.text.clear();
-    else if (bounded.delivered() > largest)
+    if (!bounded.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return systemFailure(path, bounded.errorString());
+    QString text;
+    QString error;
+    if (!readExchangeText(bounded, text, error))
+        return systemFailure(path, error);
+    if (bounded.delivered() > largest)
         return tooLarge(bounded.delivered());
-    return result;
+    return text;
 }

@@ -1,6 +1,5 @@
 #include "platform/run/interpreter.h"
 
-#include <QFile>
 #include <QProcess>
 
 #include <csignal>
@@ -33,14 +32,13 @@ void InterpreterRun::start(const std::string &composedLine, const QString &input
 {
     auto *process = new QProcess(this);
     m_state->process = process;
-    const std::string script = olvenar::PosixShellScript(
-        composedLine, QFile::encodeName(inputPath).toStdString(),
-        QFile::encodeName(outputPath).toStdString());
+    const std::string script = olvenar::PosixShellScript(composedLine);
     process->setProgram(QStringLiteral("/bin/sh"));
     process->setArguments({QStringLiteral("-c"), QString::fromUtf8(script)});
-    // The shell itself reads and writes nothing outside the redirections of its line.
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
+    // The shell's own standard input and output are the exchange files, so that every command
+    // of a pipeline or a list reads and writes where the shell does, as typed at a terminal.
+    process->setStandardInputFile(inputPath);
+    process->setStandardOutputFile(outputPath);
     process->setStandardErrorFile(errorOutputPath);
     process->setChildProcessModifier([] { ::setpgid(0, 0); });
     connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {

@@ -69,20 +69,29 @@ bool InterpreterProcess::start(const std::string &composedLine, const std::wstri
     m_job = nullptr;
 
     const std::wstring program = interpreterPath();
-    const std::string arguments = olvenar::WindowsInterpreterArguments(
-        composedLine, utf8FromWide(inputPath), utf8FromWide(outputPath));
+    const std::string arguments = olvenar::WindowsInterpreterArguments(composedLine);
     // The program's own name comes first, as every program expects to find it.
     std::wstring commandLine = L"\"" + program + L"\" " + wideFromUtf8(arguments);
 
-    // The interpreter itself reads and writes nothing outside the redirections of its line;
-    // only its standard error is kept.
-    HANDLE nothingIn = openInheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE nothingOut = openInheritable(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+    // The interpreter's own standard handles are the exchange files, so that every command of
+    // a pipeline or a list reads and writes where the interpreter does; its standard error
+    // goes to a file of its own.
+    HANDLE input = openInheritable(inputPath.c_str(), GENERIC_READ, OPEN_EXISTING);
+    if (input == INVALID_HANDLE_VALUE) {
+        error = systemMessage(GetLastError()) + L"\n" + inputPath;
+        return false;
+    }
+    HANDLE output = openInheritable(outputPath.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    if (output == INVALID_HANDLE_VALUE) {
+        error = systemMessage(GetLastError()) + L"\n" + outputPath;
+        closeIfOpen(input);
+        return false;
+    }
     HANDLE errorOut = openInheritable(errorOutputPath.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
     if (errorOut == INVALID_HANDLE_VALUE) {
         error = systemMessage(GetLastError()) + L"\n" + errorOutputPath;
-        closeIfOpen(nothingIn);
-        closeIfOpen(nothingOut);
+        closeIfOpen(input);
+        closeIfOpen(output);
         return false;
     }
 
@@ -90,8 +99,8 @@ bool InterpreterProcess::start(const std::string &composedLine, const std::wstri
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     startup.wShowWindow = SW_HIDE;
-    startup.hStdInput = nothingIn;
-    startup.hStdOutput = nothingOut;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
     startup.hStdError = errorOut;
     PROCESS_INFORMATION started = {};
     // Suspended until it is in the job, so that nothing it starts can escape the job.
@@ -99,8 +108,8 @@ bool InterpreterProcess::start(const std::string &composedLine, const std::wstri
                                    CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
                                    nullptr, nullptr, &startup, &started);
     const DWORD startError = GetLastError();
-    closeIfOpen(nothingIn);
-    closeIfOpen(nothingOut);
+    closeIfOpen(input);
+    closeIfOpen(output);
     closeIfOpen(errorOut);
     if (!ok) {
         error = systemMessage(startError) + L"\n" + program;

@@ -3,10 +3,11 @@
 #include <string>
 
 // One composed command line, run by the command interpreter that %ComSpec% names (cmd.exe),
-// with no window: the interpreter's own redirections read the command's standard input from
-// the input exchange file and write its standard output to the output exchange file, and its
-// standard error goes to a file of its own. The interpreter and every process it starts run
-// in one job object, so that stopping the command ends all of them.
+// with no window: the interpreter's standard input is the input exchange file and its
+// standard output the output exchange file, made afresh at the start, so that every command
+// of the line reads and writes there; its standard error goes to a file of its own. The
+// interpreter and every process it starts run in one job object, so that stopping the command
+// ends all of them.
 //
 // Plain C++ over kernel32, without Qt: the program's command runner drives it, and tests run
 // real interpreter commands through it. Not for use from several threads.

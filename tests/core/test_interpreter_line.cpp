@@ -13,16 +13,22 @@ TEST(PosixShellQuote, StandsForTheTextExactly)
     EXPECT_EQ(PosixShellQuote("$HOME;`x`"), "'$HOME;`x`'");
 }
 
-TEST(PosixShellScript, RunsTheBodyWithTheExchangeFilesByFullPath)
+TEST(PosixShellScript, IsTheBodyAloneForTheExchangeFilesAreTheShellsOwnInputAndOutput)
 {
-    const std::string line = ComposeCommandLine("sort -r", "", "x", "");
-    EXPECT_EQ(PosixShellScript(line, "/run/o 1/tmp1.txt", "/run/o 1/tmp2.txt"),
-              "sort -r  x  < '/run/o 1/tmp1.txt' > '/run/o 1/tmp2.txt'");
+    // Fault: the redirections were appended to the body, so they bound to the last command of
+    // a pipeline or a list and the commands before it read nothing.
+    EXPECT_EQ(PosixShellScript(ComposeCommandLine("sort -r", "", "x", "")), "sort -r  x ");
+    EXPECT_EQ(PosixShellScript(ComposeCommandLine("sort -t, -k5 -n | head -3", "", "", "")),
+              "sort -t, -k5 -n | head -3   ");
+    // A redirection of the user's own stays where the user wrote it.
+    EXPECT_EQ(PosixShellScript(ComposeCommandLine("sort < other.txt", "", "", "")),
+              "sort < other.txt   ");
 }
 
-TEST(WindowsInterpreterArguments, WrapsTheWholeLineInOnePairOfQuotes)
+TEST(WindowsInterpreterArguments, WrapsTheBodyInOnePairOfQuotes)
 {
     const std::string line = ComposeCommandLine("\"C:\\my filters\\a.bat\"", "1", "", "");
-    EXPECT_EQ(WindowsInterpreterArguments(line, "C:\\T\\tmp1.txt", "C:\\T\\tmp2.txt"),
-              "/s /c \"\"C:\\my filters\\a.bat\" 1   < \"C:\\T\\tmp1.txt\" > \"C:\\T\\tmp2.txt\"\"");
+    EXPECT_EQ(WindowsInterpreterArguments(line), "/s /c \"\"C:\\my filters\\a.bat\" 1  \"");
+    EXPECT_EQ(WindowsInterpreterArguments(ComposeCommandLine("find \"a\" | sort", "", "", "")),
+              "/s /c \"find \"a\" | sort   \"");
 }

@@ -134,7 +134,10 @@ TEST_F(RunFaultTest, PrivateFolderMadeReadOnly)
     const Case cases[] = {
         {"while the command writes its output", "{ chmod 500 %1; tr a-z A-Z; }", "PRECIOUS\n", "",
          "終了コード 0"},
-        {"before the command's output is made", "chmod 500 %1; tr a-z A-Z", "earlier\n",
+        // The output file is made before the command starts; the command can still take the
+        // right to read it away.
+        {"before the command writes, with its output made unreadable",
+         "chmod 500 %1; chmod 000 %1/tmp2.txt; tr a-z A-Z", "earlier\n",
          "結果を読み込めませんでした。", "Permission denied"},
         {"before the input is saved", "", "earlier\n", "", ""},
     };

@@ -25,8 +25,8 @@ class CommandRunnerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(folder.ensure(&error)) << error.toStdString();
+        const olvenar::Result<void> made = folder.ensure();
+        ASSERT_TRUE(made) << made.failure().systemMessage;
         QObject::connect(&runner, &CommandRunner::finished,
                          [this](const RunOutcome &o) { outcome = o; ended = true; });
     }
@@ -34,7 +34,7 @@ protected:
     RunOutcome run(const char *command, const QString &input = {}, const char *p1 = "",
                    const char *p2 = "", const char *p3 = "")
     {
-        EXPECT_TRUE(writeExchangeFile(folder.inputPath(), input).ok);
+        EXPECT_TRUE(writeExchangeFile(folder.inputPath(), input).ok());
         ended = false;
         runner.start(olvenar::ComposeCommandLine(command, p1, p2, p3), folder.inputPath(),
                      folder.outputPath(), folder.errorOutputPath());
@@ -42,7 +42,14 @@ protected:
         return outcome;
     }
 
-    QString result() const { return readExchangeFile(folder.outputPath()).text; }
+    QString result() const
+    {
+        const olvenar::Result<QString> read = readExchangeFile(folder.outputPath());
+        if (!read)
+            return QStringLiteral("(not read: %1)")
+                .arg(QString::fromStdString(read.failure().systemMessage));
+        return *read;
+    }
 
     ExchangeFolder folder;
     CommandRunner runner;
@@ -97,7 +104,7 @@ TEST_F(CommandRunnerTest, StopEndsTheCommandAndWhatItStarted)
     ended = false;
     const std::string line = olvenar::ComposeCommandLine(
         ("sleep 60 & echo $! > '" + pidFile.toStdString() + "'; wait").c_str(), "", "", "");
-    ASSERT_TRUE(writeExchangeFile(folder.inputPath(), QString()).ok);
+    ASSERT_TRUE(writeExchangeFile(folder.inputPath(), QString()));
     runner.start(line, folder.inputPath(), folder.outputPath(), folder.errorOutputPath());
     ASSERT_TRUE(olvenar_test::waitUntil([&] { return QFile::exists(pidFile) && QFile(pidFile).size() > 0; }));
     QFile file(pidFile);
@@ -124,11 +131,10 @@ TEST(ExchangeFolderTest, IsPrivateAndGoesAwayWithItsFiles)
     QString path;
     {
         ExchangeFolder folder;
-        QString error;
-        ASSERT_TRUE(folder.ensure(&error));
+        ASSERT_TRUE(folder.ensure());
         path = folder.path();
         EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther), QFile::Permissions());
-        ASSERT_TRUE(writeExchangeFile(folder.inputPath(), QStringLiteral("x")).ok);
+        ASSERT_TRUE(writeExchangeFile(folder.inputPath(), QStringLiteral("x")));
     }
     EXPECT_FALSE(QFileInfo::exists(path));
 }
@@ -136,9 +142,11 @@ TEST(ExchangeFolderTest, IsPrivateAndGoesAwayWithItsFiles)
 TEST(ExchangeFolderTest, ReportsAFolderThatCannotBeMade)
 {
     ExchangeFolder folder(QStringLiteral("/proc/olvenar-no-such-place"));
-    QString error;
-    EXPECT_FALSE(folder.ensure(&error));
-    EXPECT_FALSE(error.isEmpty());
+    const olvenar::Result<void> made = folder.ensure();
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.failure().kind, olvenar::FailureKind::System);
+    EXPECT_FALSE(made.failure().systemMessage.empty());
+    EXPECT_EQ(made.failure().subject, "/proc/olvenar-no-such-place");
 }
 
 TEST(ExchangeFileTest, InvalidUtf8BecomesReplacementCharactersNotLoss)
@@ -149,10 +157,10 @@ TEST(ExchangeFileTest, InvalidUtf8BecomesReplacementCharactersNotLoss)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("a\xff" "b\xe6\x97\n");
     file.close();
-    const ExchangeRead read = readExchangeFile(path);
-    ASSERT_TRUE(read.ok);
+    const olvenar::Result<QString> read = readExchangeFile(path);
+    ASSERT_TRUE(read);
     // Each byte of a broken sequence stands as one replacement character.
-    EXPECT_EQ(read.text, QStringLiteral("a\uFFFDb\uFFFD\uFFFD\n"));
+    EXPECT_EQ(*read, QStringLiteral("a\uFFFDb\uFFFD\uFFFD\n"));
 }
 
 TEST(ExchangeFileTest, ReadingInChunksDecodesExactlyAsTheWhole)
@@ -185,16 +193,19 @@ TEST(ExchangeFileTest, RefusesAResultLargerThanItCanHold)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(100, 'x'));
     file.close();
-    const ExchangeRead read = readExchangeFile(path, 50);
-    EXPECT_FALSE(read.ok);
-    EXPECT_FALSE(read.error.isEmpty());
+    const olvenar::Result<QString> read = readExchangeFile(path, 50);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.failure().kind, olvenar::FailureKind::TooLarge);
+    EXPECT_EQ(read.failure().size, 100);
+    EXPECT_EQ(read.failure().limit, 50);
+    EXPECT_EQ(read.failure().subject, path.toStdString());
 }
 
 TEST(ExchangeFileTest, SavesUtf8WithLfAndNoByteOrderMark)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in"));
-    ASSERT_TRUE(writeExchangeFile(path, QStringLiteral("日本\nx\n")).ok);
+    ASSERT_TRUE(writeExchangeFile(path, QStringLiteral("日本\nx\n")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("\xe6\x97\xa5\xe6\x9c\xac\nx\n"));

@@ -179,7 +179,7 @@ TEST_F(InterpreterProcessTest, MissingCommandIsReportedAndTheInputFileStaysIntac
     EXPECT_EQ(ran.exitCode, kCommandNotFound);
     EXPECT_FALSE(ran.errorOutput.empty()) << "cmd says nothing on standard error";
     EXPECT_EQ(readFile(input), encodeAnsiExchangeText(wideFromUtf8(text)));
-    // The output redirection made the output file, empty.
+    // The output file was made for the run, empty.
     EXPECT_EQ(readFile(output), ""s);
 }
 
@@ -221,6 +221,39 @@ TEST_F(InterpreterProcessTest, FindstrKeepsTheMatchingLines)
         GTEST_SKIP() << "this Wine's findstr is a stub that finds nothing";
     EXPECT_EQ(ran.exitCode, 0u);
     EXPECT_EQ(ran.output, "foo 1\nfoo 2\n");
+}
+
+TEST_F(InterpreterProcessTest, EveryCommandOfTheLineReadsAndWritesTheExchangeFiles)
+{
+    // Fault: the redirections stood at the end of the line, so they bound to its last command
+    // alone: the first command of a pipeline read nothing, and what a command before "&" wrote
+    // was lost.
+    const std::wstring other = folder + L"\\other.txt";
+    const std::wstring kept = folder + L"\\kept.txt";
+    writeFile(other, "other a\r\nother b\r\n");
+    struct Case
+    {
+        const char *name;
+        std::string command;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"a pipeline", "find \"a\" | find \"b\"", "ab 1\nab 4\n"},
+        {"commands one after another", "echo first& find \"4\"", "first\nab 4\n"},
+        // The first command reads the whole input; the next one reads a file of the user's.
+        {"a command after one that succeeded",
+         "find \"a 2\" && find \"b\" < \"" + utf8Path(other) + "\"", "a 2\nother b\n"},
+        {"the user's own input file", "find \"b\" < \"" + utf8Path(other) + "\"", "other b\n"},
+        {"the user's own output file",
+         "find \"b 3\" > \"" + utf8Path(kept) + "\"& find \"a\" < \"" + utf8Path(other) + "\"",
+         "other a\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ran ran = run(c.command, "ab 1\na 2\nb 3\nab 4\n");
+        EXPECT_EQ(ran.output, c.output) << ran.errorOutput;
+    }
+    EXPECT_EQ(readFile(kept), "b 3\r\n"s);
 }
 
 // Starts a command that runs until it is ended, below a second interpreter, and waits until

@@ -1,11 +1,20 @@
 // The real program, started as a user would start it: it makes its private working folder,
 // and whichever way it is asked to end, it leaves nothing behind.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "support/test_folders.h"
 
@@ -39,5 +48,191 @@ TEST_P(ProgramLifecycle, EndsCleanlyAndRemovesItsPrivateFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(AskedToEnd, ProgramLifecycle, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// Copies of the program started with one temporary folder, and what they leave in it.
+class Instances
+{
+public:
+    Instances()
+    {
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("TMPDIR"), m_temporary.path());
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    ~Instances()
+    {
+        for (const auto &program : m_programs) {
+            program->terminate();
+            program->waitForFinished(30000);
+        }
+    }
+
+    QString temporaryFolder() const { return m_temporary.path(); }
+
+    // Starts one more copy and gives its private folder, once the folder is made and holds
+    // its lock (an instance removes what others left before it makes its own); empty when no
+    // folder came.
+    QString start()
+    {
+        const QSet<QString> before = folders();
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(m_environment);
+        program->start(QStringLiteral(OLVENAR_PROGRAM), {});
+        if (!program->waitForStarted())
+            return QString();
+        m_programs.push_back(std::move(program));
+        QString made;
+        olvenar_test::waitUntil(
+            [&] {
+                for (const QString &folder : folders() - before) {
+                    // The lock says who holds it once it is written, right after it is made.
+                    if (QFileInfo(folder + QStringLiteral("/instance.lock")).size() > 0)
+                        made = folder;
+                }
+                return !made.isEmpty();
+            },
+            30000);
+        return made;
+    }
+
+    // Kills the copy started last without warning, as a crash or the out-of-memory killer would.
+    void killLast()
+    {
+        QProcess &program = *m_programs.back();
+        ::kill(pid_t(program.processId()), SIGKILL);
+        program.waitForFinished(30000);
+        m_programs.pop_back();
+    }
+
+private:
+    QSet<QString> folders() const
+    {
+        QSet<QString> found;
+        const QDir dir(m_temporary.path());
+        for (const QString &name :
+             dir.entryList({QStringLiteral("olvenar-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+            found.insert(dir.filePath(name));
+        return found;
+    }
+
+    QTemporaryDir m_temporary;
+    QProcessEnvironment m_environment;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What a folder holds, as a user would check it: each entry's name, and a file's bytes or
+// where a link points. Links are not followed.
+QStringList contentsOf(const QString &folder)
+{
+    QStringList contents;
+    const QDir dir(folder);
+    for (const QFileInfo &entry : dir.entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry.isSymLink())
+            contents << entry.fileName() + QStringLiteral(" -> ") + entry.symLinkTarget();
+        else
+            contents << entry.fileName() + QStringLiteral(": ") +
+                            QString::fromUtf8(readBytes(entry.filePath()));
+    }
+    return contents;
+}
+
+// Fault: the private folder of an instance that was killed or crashed stayed in the temporary
+// folder for ever.
+TEST(ProgramLeftovers, AKilledInstancesFolderGoesAndNothingElseDoes)
+{
+    Instances instances;
+    const QString killed = instances.start();
+    ASSERT_FALSE(killed.isEmpty()) << "the program made no private working folder";
+    instances.killLast();
+    ASSERT_TRUE(QFileInfo::exists(killed)) << "a killed instance cannot remove its folder";
+    const QByteArray abandonedLock = readBytes(killed + QStringLiteral("/instance.lock"));
+    ASSERT_FALSE(abandonedLock.isEmpty());
+
+    // Things in the temporary folder that are not an abandoned folder of an instance, though
+    // they look like one. Each holds a file that must stay; most hold a copy of the killed
+    // instance's lock too, which says that its owner is gone.
+    const QString temporary = instances.temporaryFolder();
+    QTemporaryDir elsewhere;
+    struct Decoy
+    {
+        const char *what;
+        QString path;
+        QStringList contents; // as made, with the folder that a link leads to
+    };
+    std::vector<Decoy> decoys;
+    const auto folderWith = [&](const QString &path, bool lock) {
+        EXPECT_TRUE(QDir().mkpath(path));
+        writeFile(path + QStringLiteral("/keep.txt"), "keep\n");
+        if (lock)
+            writeFile(path + QStringLiteral("/instance.lock"), abandonedLock);
+    };
+    {
+        const QString path = temporary + QStringLiteral("/olvenar-abc");
+        folderWith(path, true);
+        decoys.push_back({"a folder whose name an instance never gives", path, contentsOf(path)});
+    }
+    {
+        const QString path = temporary + QStringLiteral("/olvenar-NoLck1");
+        folderWith(path, false);
+        decoys.push_back({"a folder without a lock", path, contentsOf(path)});
+    }
+    {
+        const QString path = temporary + QStringLiteral("/olvenar-LnkLck");
+        folderWith(path, false);
+        writeFile(elsewhere.filePath(QStringLiteral("lock")), abandonedLock);
+        EXPECT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("lock")),
+                                path + QStringLiteral("/instance.lock")));
+        decoys.push_back({"a folder whose lock is a link", path, contentsOf(path)});
+    }
+    for (const char *name : {"olvenar-xyz", "olvenar-Link12"}) {
+        const QString target = elsewhere.filePath(QString::fromUtf8(name));
+        folderWith(target, true);
+        const QString path = temporary + QLatin1Char('/') + QString::fromUtf8(name);
+        EXPECT_TRUE(QFile::link(target, path));
+        decoys.push_back({"a link to a folder", path, contentsOf(path)});
+    }
+    const passwd *nobody = ::getpwnam("nobody");
+    if (::geteuid() == 0 && nobody) {
+        const QString path = temporary + QStringLiteral("/olvenar-NoBody");
+        folderWith(path, true);
+        for (const QString &owned :
+             {path, path + QStringLiteral("/keep.txt"), path + QStringLiteral("/instance.lock")}) {
+            EXPECT_EQ(::chown(QFile::encodeName(owned).constData(), nobody->pw_uid, nobody->pw_gid),
+                      0);
+        }
+        decoys.push_back({"another user's folder", path, contentsOf(path)});
+    } else {
+        std::cout << "[ SKIPPED  ] another user's folder: needs root and the user nobody\n";
+    }
+
+    const QString live = instances.start();
+    ASSERT_FALSE(live.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(killed)) << "the killed instance's folder stayed";
+
+    // A second instance leaves the first one's folder, which is in use, alone.
+    const QString second = instances.start();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(live + QStringLiteral("/instance.lock")));
+    for (const Decoy &decoy : decoys) {
+        EXPECT_TRUE(QFileInfo(decoy.path).isDir()) << decoy.what;
+        EXPECT_EQ(contentsOf(decoy.path), decoy.contents) << decoy.what;
+    }
+    // The lock that a link inside a folder pointed at is untouched too.
+    EXPECT_EQ(readBytes(elsewhere.filePath(QStringLiteral("lock"))), abandonedLock);
+}
 
 } // namespace

@@ -117,6 +117,76 @@ TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder
     EXPECT_EQ(readBytes(window()->exchangeFolder().inputPath()), QByteArray("line\n"));
 }
 
+TEST_F(RunCycleTest, TheRunWorksOnTheFieldsAsTheyWereAtTheClick)
+{
+    // Fault: the line was composed from the fields once "tmp1.txt" was saved, so a command
+    // typed (or emptied) while the save went on was the one that ran.
+    struct Case
+    {
+        const char *name;
+        const char *commandAfterTheClick;
+    };
+    const Case cases[] = {
+        {"another command typed", "echo second"},
+        {"the command field emptied", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        input->setText(QStringLiteral("one\ntwo\nthree\n"));
+        setParameters("-n", "", "2");
+        startRun("head");
+        // All before the event loop turns again, as a user typing during a long save would.
+        command->setText(QString::fromUtf8(c.commandAfterTheClick));
+        setParameters("-c", "1", "");
+        input->setText(QStringLiteral("changed\n"));
+        ASSERT_TRUE(w->waitForCycleEnd());
+        EXPECT_EQ(result->text(), QStringLiteral("one\ntwo\n"));
+        EXPECT_EQ(readBytes(window()->exchangeFolder().inputPath()),
+                  QByteArray("one\ntwo\nthree\n"));
+    }
+}
+
+TEST_F(RunCycleTest, EveryCommandOfTheLineReadsTheInputAndWritesTheResult)
+{
+    // Fault: the exchange files were redirections at the end of the line, so they bound to its
+    // last command alone: the first command of a pipeline read nothing, and what the commands
+    // before the last of a list wrote was lost.
+    QTemporaryDir own;
+    const std::string other = "'" + own.filePath(QStringLiteral("other.txt")).toStdString() + "'";
+    const QString keptPath = own.filePath(QStringLiteral("kept.txt"));
+    const std::string kept = "'" + keptPath.toStdString() + "'";
+    {
+        QFile file(own.filePath(QStringLiteral("other.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("z\ny\n");
+    }
+    struct Case
+    {
+        std::string command;
+        QString result;
+    };
+    const Case cases[] = {
+        {"sort -t, -k2 -n | head -2", QStringLiteral("a,1\nb,2\n")},
+        {"cut -d, -f1 | sort | uniq -c | tr -s ' '", QStringLiteral(" 1 a\n 1 b\n 1 c\n")},
+        {"echo start; wc -l", QStringLiteral("start\n3\n")},
+        {"grep b && echo done", QStringLiteral("b,2\ndone\n")},
+        {"grep zzz || echo none", QStringLiteral("none\n")},
+        {"( sort; echo end )", QStringLiteral("a,1\nb,2\nc,3\nend\n")},
+        {"{ sort -r; } | head -1", QStringLiteral("c,3\n")},
+        // The user's own redirections do what the shell says.
+        {"sort < " + other, QStringLiteral("y\nz\n")},
+        {"sort > " + kept + "; echo shown", QStringLiteral("shown\n")},
+    };
+    for (const Case &c : cases) {
+        input->setText(QStringLiteral("c,3\na,1\nb,2\n"));
+        runToEnd(c.command.c_str());
+        EXPECT_EQ(result->text(), c.result) << c.command;
+        EXPECT_TRUE(status->message().contains(QStringLiteral("終了コード 0"))) << c.command;
+    }
+    EXPECT_EQ(readBytes(keptPath), QByteArray("a,1\nb,2\nc,3\n"));
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
+}
+
 TEST_F(RunCycleTest, RunButtonIsDisabledDuringARunAndTurnsLightRedOnce)
 {
     EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 255, 192));
@@ -196,8 +266,8 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
 {
     input->setText(QStringLiteral("precious\n"));
     runToEnd("cat");
-    // The result never appears: a comment swallows the redirection to the result file.
-    runToEnd("true #");
+    // The result never appears: the command takes its own output file away.
+    runToEnd(("cat; rm '" + window()->exchangeFolder().outputPath().toStdString() + "'").c_str());
     QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp2.txt")));

@@ -3,15 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QtConcurrent>
 
 #include "core/command/command_line.h"
 #include "core/settings/regstry.h"
@@ -21,6 +18,7 @@
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/layout.h"
+#include "ui/main_window/run_messages.h"
 #include "ui/main_window/status_line.h"
 #include "ui/main_window/window_icon.h"
 
@@ -51,7 +49,6 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     : QMainWindow(parent)
     , m_store(openSettingsStore(settingsPath, kStoreWaitMs))
     , m_registry(std::make_unique<olvenar::Regstry>(*m_store.registry))
-    , m_exchange(exchangeParent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Olvenar Ver1.0 By K.Ostrade(Quendrell)"));
@@ -76,10 +73,13 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     statusBar()->addWidget(m_status, 1);
     statusBar()->setSizeGripEnabled(true);
 
-    m_runner = new CommandRunner(this);
-    connect(m_runner, &CommandRunner::finished, this, &MainWindow::onCommandFinished);
-    connect(&m_saving, &QFutureWatcher<ExchangeWrite>::finished, this, &MainWindow::onSaved);
-    connect(&m_loading, &QFutureWatcher<LoadedResult>::finished, this, &MainWindow::onLoaded);
+    m_cycle = new RunCycle(exchangeParent, this);
+    // The result's rows are laid out on the worker that loads it, not on the window's thread.
+    m_cycle->setResultPreparation(
+        [](const QString &text) { return std::any(buildRowIndex(text)); });
+    connect(m_cycle, &RunCycle::phaseChanged, this, &MainWindow::onRunPhaseChanged);
+    connect(m_cycle, &RunCycle::commandFinished, this, &MainWindow::onCommandFinished);
+    connect(m_cycle, &RunCycle::ended, this, &MainWindow::onRunCycleEnded);
 
     connect(m_ui.run, &QPushButton::clicked, this, &MainWindow::onRunClicked);
     connect(m_ui.moveUp, &QPushButton::clicked, this, &MainWindow::onMoveUpClicked);
@@ -97,7 +97,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
 
     // Made now so that it exists for the whole life of the instance; a failure here is said
     // when the user runs a command, which tries again.
-    m_exchange.ensure(nullptr);
+    (void)m_cycle->prepareFolder();
     m_ui.run->setFocus();
 }
 
@@ -110,14 +110,9 @@ MainWindow::~MainWindow()
         delete pane;
         pane = nullptr;
     }
-    // The command, and the workers that write and read the exchange files, end before the
-    // private folder goes away with its files.
-    delete m_runner;
-    m_runner = nullptr;
-    if (m_phase == Phase::Saving)
-        m_saving.waitForFinished();
-    if (m_phase == Phase::Loading)
-        m_loading.waitForFinished();
+    // A command that still runs ends, and the workers finish, before the window they report to.
+    delete m_cycle;
+    m_cycle = nullptr;
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -125,113 +120,96 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A last chance for folders that the settings store did not take before.
     if (!m_folderMemory->allStored())
         m_folderMemory->storeUnstored();
-    if (m_phase == Phase::Running)
+    if (m_cycle->phase() == RunCycle::Phase::Running)
         stopRun();
     QMainWindow::closeEvent(event);
 }
 
 void MainWindow::onRunClicked()
 {
-    if (m_phase != Phase::Idle)
+    if (m_cycle->isRunning())
         return;
     if (olvenar::TrimCommandText(m_ui.command->text().toStdString()).empty())
         return;
 
-    QString error;
-    if (!m_exchange.ensure(&error)) {
-        reportFailure(QStringLiteral("作業フォルダーを作成できませんでした。"), error, QString());
-        m_status->showMessage(QStringLiteral("作業フォルダーを作成できませんでした。"));
-        return;
+    // Everything the run works on is taken now: what is typed or picked while it runs belongs
+    // to the next run.
+    RunRequest request;
+    request.command = m_ui.command->text();
+    for (std::size_t k = 0; k < request.parameters.size(); ++k)
+        request.parameters[k] = m_ui.parameters[k]->text();
+    request.input = m_ui.input->text(); // shared, not copied
+    if (const olvenar::Result<void> started = m_cycle->start(std::move(request)); !started) {
+        showMessage(folderNotMadeMessage(started.failure()));
+        m_status->showMessage(folderNotMadeStatus());
     }
-    m_ui.run->setEnabled(false);
-    m_phase = Phase::Saving;
-    m_stopBeforeLaunch = false;
-    m_stopShortcut->setEnabled(true);
-    m_status->showRunning();
-    const QString path = m_exchange.inputPath();
-    const QString text = m_ui.input->text(); // shared, not copied: the worker only reads it
-    const QString staleOutputs[] = {m_exchange.outputPath(), m_exchange.errorOutputPath()};
-    m_saving.setFuture(QtConcurrent::run([path, text, staleOutputs] {
-        // A result left from an earlier run must never pass for this run's. Removing one of
-        // hundreds of megabytes takes the file system a while, so not on the window's thread.
-        for (const QString &stale : staleOutputs)
-            QFile::remove(stale);
-        return writeExchangeFile(path, text);
-    }));
 }
 
-void MainWindow::onSaved()
+void MainWindow::onRunPhaseChanged(RunCycle::Phase phase)
 {
-    const ExchangeWrite saved = m_saving.result();
-    if (!saved.ok) {
-        reportFailure(QStringLiteral("入力テキストを保存できませんでした。"), saved.error,
-                      m_exchange.inputPath());
-        m_status->showMessage(QStringLiteral("入力テキストを保存できませんでした: ") + saved.error);
-        endCycle();
-        return;
+    if (phase == RunCycle::Phase::Saving) {
+        m_ui.run->setEnabled(false);
+        m_status->showRunning();
     }
-    if (m_stopBeforeLaunch) {
-        RunOutcome stopped;
-        stopped.end = RunOutcome::End::Stopped;
-        m_status->showOutcome(stopped);
-        endCycle();
-        return;
-    }
-    const std::string line = olvenar::ComposeCommandLine(
-        m_ui.command->text().toStdString(), m_ui.parameters[0]->text().toStdString(),
-        m_ui.parameters[1]->text().toStdString(), m_ui.parameters[2]->text().toStdString());
-    m_phase = Phase::Running;
-    m_runner->start(line, m_exchange.inputPath(), m_exchange.outputPath(),
-                    m_exchange.errorOutputPath());
+    // Only a run that has not yet loaded its result can be stopped.
+    m_stopShortcut->setEnabled(phase == RunCycle::Phase::Saving
+                               || phase == RunCycle::Phase::Running);
 }
 
 void MainWindow::onCommandFinished(const RunOutcome &outcome)
 {
-    m_outcome = outcome;
     m_status->showOutcome(outcome);
-    if (outcome.end == RunOutcome::End::FailedToStart) {
-        reportFailure(QStringLiteral("コマンドを開始できませんでした。"), outcome.startError,
-                      QString());
-        endCycle();
-        return;
-    }
-    setButtonColour(m_ui.run, kRunButtonRunColour);
-    if (outcome.end == RunOutcome::End::Stopped) {
-        endCycle();
-        return;
-    }
-    m_phase = Phase::Loading;
-    m_stopShortcut->setEnabled(false);
-    const QString path = m_exchange.outputPath();
-    m_loading.setFuture(QtConcurrent::run([path, largest = m_largestResult] {
-        LoadedResult loaded;
-        loaded.read = readExchangeFile(path, largest);
-        if (loaded.read.ok)
-            loaded.index = buildRowIndex(loaded.read.text);
-        return loaded;
-    }));
+    if (outcome.end != RunOutcome::End::FailedToStart)
+        setButtonColour(m_ui.run, kRunButtonRunColour);
 }
 
-void MainWindow::onLoaded()
+void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
 {
-    LoadedResult loaded = m_loading.future().takeResult();
-    if (loaded.read.ok) {
-        m_ui.result->setText(loaded.read.text, std::move(loaded.index));
-    } else {
+    switch (end.what) {
+    case RunCycleEnd::What::Loaded:
+        showResult();
+        break;
+    case RunCycleEnd::What::StoppedWhileSaving: {
+        RunOutcome stopped;
+        stopped.end = RunOutcome::End::Stopped;
+        m_status->showOutcome(stopped);
+        break;
+    }
+    case RunCycleEnd::What::StoppedWhileRunning:
+        break; // the command's end said so
+    case RunCycleEnd::What::SaveFailed:
+        showMessage(inputNotSavedMessage(end.failure));
+        m_status->showMessage(inputNotSavedStatus(end.failure));
+        break;
+    case RunCycleEnd::What::StartFailed:
+        showMessage(commandNotStartedMessage(end.failure));
+        break;
+    case RunCycleEnd::What::LoadFailed: {
         // What the command said about an end that was not clean often tells why its output
         // is missing.
-        const bool clean = m_outcome.end == RunOutcome::End::Exited && m_outcome.exitCode == 0
-                           && m_outcome.errorOutput.trimmed().isEmpty();
-        reportFailure(QStringLiteral("結果を読み込めませんでした。"), loaded.read.error,
-                      m_exchange.outputPath(), clean ? QString() : describeOutcome(m_outcome));
-        m_status->showMessage(QStringLiteral("結果を読み込めませんでした: ") + loaded.read.error);
+        const RunOutcome &outcome = m_cycle->outcome();
+        const bool clean = outcome.end == RunOutcome::End::Exited && outcome.exitCode == 0
+                           && outcome.errorOutput.trimmed().isEmpty();
+        showMessage(
+            resultNotLoadedMessage(end.failure, clean ? QString() : describeOutcome(outcome)));
+        m_status->showMessage(resultNotLoadedStatus(end.failure));
+        break;
+    }
     }
     endCycle();
 }
 
+void MainWindow::showResult()
+{
+    LoadedResult loaded = m_cycle->takeResult();
+    if (RowIndex *index = std::any_cast<RowIndex>(&loaded.prepared))
+        m_ui.result->setText(loaded.text, std::move(*index));
+    else
+        m_ui.result->setText(loaded.text);
+}
+
 void MainWindow::endCycle()
 {
-    m_phase = Phase::Idle;
     m_stopShortcut->setEnabled(false);
     m_ui.run->setEnabled(true);
     emit runCycleEnded();
@@ -239,10 +217,7 @@ void MainWindow::endCycle()
 
 void MainWindow::stopRun()
 {
-    if (m_phase == Phase::Saving)
-        m_stopBeforeLaunch = true;
-    else if (m_phase == Phase::Running)
-        m_runner->stop();
+    m_cycle->stop();
 }
 
 void MainWindow::onMoveUpClicked()
@@ -253,17 +228,6 @@ void MainWindow::onMoveUpClicked()
 void MainWindow::onClearClicked()
 {
     m_ui.result->clear();
-}
-
-void MainWindow::reportFailure(const QString &what, const QString &error, const QString &path,
-                               const QString &detail)
-{
-    QString text = what + QStringLiteral("\n\n") + error;
-    if (!path.isEmpty())
-        text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
-    if (!detail.isEmpty())
-        text += QStringLiteral("\n\n") + detail;
-    showMessage(text);
 }
 
 void MainWindow::showMessage(const QString &text)

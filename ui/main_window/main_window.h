@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
 
-#include "platform/run/command_runner.h"
-#include "platform/run/exchange_file.h"
-#include "platform/run/exchange_folder.h"
+#include "platform/run/run_cycle.h"
 #include "platform/settings/settings_store.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/main_window/layout.h"
@@ -29,16 +26,10 @@ class QPushButton;
 class QShortcut;
 class StatusLine;
 
-// What a worker thread hands back after reading a run's result: the text and its row index.
-struct LoadedResult
-{
-    ExchangeRead read;
-    RowIndex index;
-};
-
 // Form1, the main window: its layout, and the handlers of the Run, Move-up and Clear buttons.
-// A run goes save → start → wait → load without ever blocking the event loop: the save and
-// the load run on a worker thread, and the wait is the command's own end notification.
+// A click on Run takes the request from the fields and hands it to the run cycle, which goes
+// save → start → wait → load without ever blocking the event loop; the window shows what the
+// cycle reports.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -51,8 +42,8 @@ public:
     ~MainWindow() override;
 
     const MainWindowControls &controls() const { return m_ui; }
-    bool isRunning() const { return m_phase != Phase::Idle; }
-    const ExchangeFolder &exchangeFolder() const { return m_exchange; }
+    bool isRunning() const { return m_cycle->isRunning(); }
+    const ExchangeFolder &exchangeFolder() const { return m_cycle->exchangeFolder(); }
     FolderPane *pane(int index) const { return m_panes[index]; }
     const QString &scriptPath() const { return m_scriptPath; }
     HintWindow *hintWindow() const { return m_hint; }
@@ -64,7 +55,7 @@ public:
 
     // The most bytes of a command's output that a run loads (kLargestLoadableResult unless
     // set); more is refused with a message. Tests set a small one.
-    void setLargestLoadableResult(qint64 bytes) { m_largestResult = bytes; }
+    void setLargestLoadableResult(qint64 bytes) { m_cycle->setLargestLoadableResult(bytes); }
 
 signals:
     // A run cycle has ended, whatever its outcome; the window is idle again.
@@ -75,18 +66,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    enum class Phase { Idle, Saving, Running, Loading };
-
     void onRunClicked();
     void onMoveUpClicked();
     void onClearClicked();
     void stopRun();
-    void onSaved();
+    void onRunPhaseChanged(RunCycle::Phase phase);
     void onCommandFinished(const RunOutcome &outcome);
-    void onLoaded();
+    void onRunCycleEnded(const RunCycleEnd &end);
+    void showResult();
     void endCycle();
-    void reportFailure(const QString &what, const QString &error, const QString &path,
-                       const QString &detail = QString());
     void showMessage(const QString &text);
 
     // The panes, the remembered folders and start-up (main_window_panes.cpp).
@@ -120,12 +108,5 @@ private:
     QPointer<HintWindow> m_hint;
     bool m_startedUp = false;
 
-    ExchangeFolder m_exchange;
-    CommandRunner *m_runner = nullptr;
-    QFutureWatcher<ExchangeWrite> m_saving;
-    QFutureWatcher<LoadedResult> m_loading;
-    Phase m_phase = Phase::Idle;
-    bool m_stopBeforeLaunch = false;
-    qint64 m_largestResult = kLargestLoadableResult;
-    RunOutcome m_outcome; // how the command of the current cycle ended
+    RunCycle *m_cycle = nullptr;
 };

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+#include <any>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "core/result/result.h"
+#include "platform/run/command_runner.h"
+#include "platform/run/exchange_file.h"
+#include "platform/run/exchange_folder.h"
+
+// What a run works on, taken at the click on Run and never read from the window again: edits
+// made while the run is under way belong to the next run.
+struct RunRequest
+{
+    QString command; // the command field's text as typed; composing the line trims it
+    std::array<QString, 3> parameters; // exactly as typed
+    QString input;                     // the input area's text, shared with it rather than copied
+};
+
+// What a worker makes of a loaded result, beside the load, so that the window never spends
+// its own time on a result of hundreds of megabytes (the window's row layout of the text).
+// Runs on a worker thread: it may only read the text.
+using ResultPreparation = std::function<std::any(const QString &text)>;
+
+// The result of a cycle that loaded it.
+struct LoadedResult
+{
+    QString text;
+    std::any prepared; // what the ResultPreparation made of the text; empty without one
+};
+
+// How a cycle ended.
+struct RunCycleEnd
+{
+    enum class What {
+        Loaded,              // the command ended and its output was loaded (takeResult)
+        StoppedWhileSaving,  // the user stopped the cycle before the command started
+        StoppedWhileRunning, // the user stopped the command; `commandFinished` said so
+        SaveFailed,          // "tmp1.txt" could not be written; no command ran
+        StartFailed,         // the command interpreter could not be started
+        LoadFailed,          // "tmp2.txt" could not be read, or was refused as TooLarge
+    };
+    What what = What::Loaded;
+    olvenar::Failure failure; // why, for the three failures
+};
+
+// One run cycle at a time, without a window: saves the request's input to "tmp1.txt" on a
+// worker, composes the command line from the request, starts the command interpreter, waits
+// for its end notification, and loads "tmp2.txt" on a worker. The event loop is never
+// blocked. Owns the private working folder, the command and the workers; destroying it ends a
+// command that still runs and waits for the workers, so that the folder goes last.
+class RunCycle : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Phase { Idle, Saving, Running, Loading };
+    Q_ENUM(Phase)
+
+    // `exchangeParent` is where the private working folder is made; empty for the system's
+    // temporary folder.
+    explicit RunCycle(const QString &exchangeParent = QString(), QObject *parent = nullptr);
+    ~RunCycle() override;
+
+    // Makes the private working folder ahead of the first run, so that it exists for the whole
+    // life of the instance. Starting a cycle makes it too, if it is missing.
+    olvenar::Result<void> prepareFolder();
+
+    // Starts a cycle; only while idle. A folder that cannot be made refuses the start: nothing
+    // happens and no signal follows. Otherwise `phaseChanged` (Saving) comes before this
+    // returns, and `ended` later, whatever happens.
+    olvenar::Result<void> start(RunRequest request);
+
+    // Ends the cycle early: while saving, the command is never started; while it runs, the
+    // command and everything it started are ended. A cycle that is loading goes to its end.
+    void stop();
+
+    Phase phase() const { return m_phase; }
+    bool isRunning() const { return m_phase != Phase::Idle; }
+    const RunRequest &request() const { return m_request; }
+    // How the command of the current or last cycle ended.
+    const RunOutcome &outcome() const { return m_outcome; }
+    const ExchangeFolder &exchangeFolder() const { return m_folder; }
+
+    // The result of the last cycle that ended Loaded, handed over once.
+    LoadedResult takeResult();
+
+    // Run on the worker after every successful load.
+    void setResultPreparation(ResultPreparation prepare) { m_prepare = std::move(prepare); }
+    // The most bytes of output that a cycle loads (kLargestLoadableResult unless set).
+    void setLargestLoadableResult(qint64 bytes) { m_largestResult = bytes; }
+
+signals:
+    void phaseChanged(RunCycle::Phase phase);
+    // The command has ended, or could not be started; the load, if any, follows.
+    void commandFinished(const RunOutcome &outcome);
+    // The cycle is over and the object idle again.
+    void ended(const RunCycleEnd &end);
+
+private:
+    // What the load worker hands back.
+    struct Loading
+    {
+        olvenar::Result<QString> read = QString();
+        std::any prepared;
+    };
+
+    void enter(Phase phase);
+    void onSaved();
+    void onCommandFinished(const RunOutcome &outcome);
+    void onLoaded();
+    void finish(RunCycleEnd end);
+
+    ExchangeFolder m_folder;
+    std::unique_ptr<CommandRunner> m_runner;
+    QFutureWatcher<olvenar::Result<void>> m_saving;
+    QFutureWatcher<Loading> m_loading;
+    Phase m_phase = Phase::Idle;
+    bool m_stopBeforeStart = false;
+    RunRequest m_request;
+    RunOutcome m_outcome;
+    LoadedResult m_result;
+    ResultPreparation m_prepare;
+    qint64 m_largestResult = kLargestLoadableResult;
+};

@@ -1,0 +1,84 @@
+#include "ui/main_window/run_messages.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace {
+
+const QString &folderNotMade()
+{
+    static const QString text = QStringLiteral("作業フォルダーを作成できませんでした。");
+    return text;
+}
+
+const QString &inputNotSaved()
+{
+    static const QString text = QStringLiteral("入力テキストを保存できませんでした。");
+    return text;
+}
+
+const QString &resultNotLoaded()
+{
+    static const QString text = QStringLiteral("結果を読み込めませんでした。");
+    return text;
+}
+
+// Why it failed: the system's own words, or why the tool refused.
+QString reason(const olvenar::Failure &failure)
+{
+    if (failure.kind == olvenar::FailureKind::TooLarge)
+        return QStringLiteral("結果が大きすぎて表示できません (%1 バイト、上限 %2 バイト)")
+            .arg(QLocale::c().toString(qint64(failure.size)),
+                 QLocale::c().toString(qint64(failure.limit)));
+    return QString::fromStdString(failure.systemMessage);
+}
+
+// What could not be done, why, the file or folder concerned, and what else is known.
+QString message(const QString &what, const olvenar::Failure &failure,
+                const QString &detail = QString())
+{
+    QString text = what + QStringLiteral("\n\n") + reason(failure);
+    if (!failure.subject.empty())
+        text +=
+            QLatin1Char('\n') + QDir::toNativeSeparators(QString::fromStdString(failure.subject));
+    if (!detail.isEmpty())
+        text += QStringLiteral("\n\n") + detail;
+    return text;
+}
+
+} // namespace
+
+QString folderNotMadeMessage(const olvenar::Failure &failure)
+{
+    return message(folderNotMade(), failure);
+}
+
+QString folderNotMadeStatus()
+{
+    return folderNotMade();
+}
+
+QString inputNotSavedMessage(const olvenar::Failure &failure)
+{
+    return message(inputNotSaved(), failure);
+}
+
+QString inputNotSavedStatus(const olvenar::Failure &failure)
+{
+    return QStringLiteral("入力テキストを保存できませんでした: ") + reason(failure);
+}
+
+QString commandNotStartedMessage(const olvenar::Failure &failure)
+{
+    return message(QStringLiteral("コマンドを開始できませんでした。"), failure);
+}
+
+QString resultNotLoadedMessage(const olvenar::Failure &failure, const QString &outcome)
+{
+    return message(resultNotLoaded(), failure, outcome);
+}
+
+QString resultNotLoadedStatus(const olvenar::Failure &failure)
+{
+    return QStringLiteral("結果を読み込めませんでした: ") + reason(failure);
+}
