@@ -18,7 +18,7 @@
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/layout.h"
-#include "ui/main_window/run_messages.h"
+#include "ui/messages/run_messages.h"
 #include "ui/main_window/status_line.h"
 #include "ui/main_window/window_icon.h"
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/run_messages.h"
+#include "ui/messages/run_messages.h"
 
 #include <QDir>
 #include <QLocale>
