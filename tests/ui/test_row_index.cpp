@@ -3,6 +3,8 @@
 #include "ui/text_view/row_index.h"
 #include "ui/text_view/text_rows.h"
 
+#include "support/numbered_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,16 +12,9 @@
 
 namespace {
 
-constexpr qsizetype kRowCap = 4096; // the longest row the view lays out
+using olvenar_test::numberedLines;
 
-QString numberedLines(int count)
-{
-    QString text;
-    text.reserve(count * 12);
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("line %1\n").arg(i);
-    return text;
-}
+constexpr qsizetype kRowCap = 4096; // the longest row the view lays out
 
 TextRows rowsOf(const QString &text, bool openRowShown = false)
 {

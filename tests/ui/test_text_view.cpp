@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/numbered_lines.h"
+
 // Readable texts in failure messages.
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -27,6 +29,8 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 namespace {
+
+using olvenar_test::numberedLines;
 
 constexpr qsizetype kRowCap = 4096; // the longest row the view lays out
 
@@ -68,15 +72,6 @@ int paintedPixels(TextView &view, QColor *seen = nullptr, QColor wanted = QColor
         }
     }
     return count;
-}
-
-QString numberedLines(int count)
-{
-    QString text;
-    text.reserve(count * 12);
-    for (int i = 0; i < count; ++i)
-        text += QStringLiteral("line %1\n").arg(i);
-    return text;
 }
 
 } // namespace
