@@ -110,9 +110,15 @@ protected:
     {
         static int count = 0;
         // A private working folder whose name needs quoting, as a user's temporary folder may.
-        folder = temporaryFolder() + L"olvenar run " + std::to_wstring(GetCurrentProcessId())
-                 + L"-" + std::to_wstring(++count);
-        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        // Wine hands out the same process ids again, and a folder that an earlier run could not
+        // remove (a handle let go of late) may hold the name: the next free one is taken.
+        bool made = false;
+        do {
+            folder = temporaryFolder() + L"olvenar run " + std::to_wstring(GetCurrentProcessId())
+                     + L"-" + std::to_wstring(++count);
+            made = CreateDirectoryW(folder.c_str(), nullptr);
+        } while (!made && GetLastError() == ERROR_ALREADY_EXISTS);
+        ASSERT_TRUE(made);
         input = folder + L"\\tmp1.txt";
         output = folder + L"\\tmp2.txt";
         errorOutput = folder + L"\\stderr.txt";
