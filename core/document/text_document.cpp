@@ -281,9 +281,26 @@ const TextBuffer *TextDocument::soleBuffer() const
     return piece.start == 0 && piece.length == piece.buffer->size() ? piece.buffer.get() : nullptr;
 }
 
+TextBufferPtr TextDocument::soleBufferShared() const
+{
+    return soleBuffer() ? m_pieces.front().buffer : nullptr;
+}
+
 bool TextDocument::operator==(const TextDocument &other) const
 {
     return size() == other.size() && utf8() == other.utf8();
+}
+
+} // namespace olvenar
+
+namespace olvenar {
+
+bool TextDocument::sharesBytesWith(const TextDocument &other) const
+{
+    return std::equal(m_pieces.begin(), m_pieces.end(), other.m_pieces.begin(),
+                      other.m_pieces.end(), [](const Piece &a, const Piece &b) {
+                          return a.buffer == b.buffer && a.start == b.start && a.length == b.length;
+                      });
 }
 
 } // namespace olvenar

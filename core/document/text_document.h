@@ -66,9 +66,12 @@ public:
 
     // The buffer that this document is, whole and alone; null after any edit.
     const TextBuffer *soleBuffer() const;
+    TextBufferPtr soleBufferShared() const;
     std::size_t pieceCount() const { return m_pieces.size(); }
 
     bool operator==(const TextDocument &other) const;
+    // The same pieces of the same buffers: the very bytes, not a copy of them.
+    bool sharesBytesWith(const TextDocument &other) const;
 
 private:
     struct Piece
