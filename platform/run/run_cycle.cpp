@@ -1,6 +1,7 @@
 #include "platform/run/run_cycle.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent>
 
 #include "core/command/command_line.h"
@@ -64,6 +65,15 @@ void RunCycle::stop()
         m_stopBeforeStart = true;
     else if (m_phase == Phase::Running)
         m_runner->stop();
+}
+
+qint64 RunCycle::outputBytesSoFar() const
+{
+    // While saving, the file is the previous run's until the worker removes it.
+    if (m_phase == Phase::Idle || m_phase == Phase::Saving)
+        return 0;
+    const QFileInfo output(m_folder.outputPath());
+    return output.exists() ? output.size() : 0;
 }
 
 LoadedResult RunCycle::takeResult()

@@ -85,6 +85,9 @@ public:
     // How the command of the current or last cycle ended.
     const RunOutcome &outcome() const { return m_outcome; }
     const ExchangeFolder &exchangeFolder() const { return m_folder; }
+    // How many bytes the running command has written to "tmp2.txt" so far; 0 before it starts.
+    // One look at the file's size, cheap enough to ask twice a second.
+    qint64 outputBytesSoFar() const;
 
     // The result of the last cycle that ended Loaded, handed over once.
     LoadedResult takeResult();
