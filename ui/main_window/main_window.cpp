@@ -20,6 +20,7 @@
 #include "ui/main_window/layout.h"
 #include "ui/messages/run_messages.h"
 #include "ui/main_window/status_line.h"
+#include "ui/main_window/status_location.h"
 #include "ui/main_window/window_icon.h"
 
 namespace {
@@ -69,8 +70,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     open->setObjectName(QStringLiteral("Open"));
     connect(open, &QAction::triggered, this, &MainWindow::onOpenTriggered);
 
-    m_status = new StatusLine(this);
-    statusBar()->addWidget(m_status, 1);
+    createStatusArea(menu);
     statusBar()->setSizeGripEnabled(true);
 
     m_cycle = new RunCycle(exchangeParent, this);
@@ -89,6 +89,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     m_stopShortcut->setEnabled(false);
     connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopRun);
     connect(m_status, &StatusLine::stopRequested, this, &MainWindow::stopRun);
+    createRunKeys();
 
     // adjustSize() would cap the window at two thirds of the screen.
     resize(sizeHint());
@@ -136,8 +137,7 @@ void MainWindow::onRunClicked()
     // to the next run.
     RunRequest request;
     request.command = m_ui.command->text();
-    for (std::size_t k = 0; k < request.parameters.size(); ++k)
-        request.parameters[k] = m_ui.parameters[k]->text();
+    request.parameters = parametersForRun();
     request.input = m_ui.input->text(); // shared, not copied
     if (const olvenar::Result<void> started = m_cycle->start(std::move(request)); !started) {
         showMessage(folderNotMadeMessage(started.failure()));
@@ -149,7 +149,7 @@ void MainWindow::onRunPhaseChanged(RunCycle::Phase phase)
 {
     if (phase == RunCycle::Phase::Saving) {
         m_ui.run->setEnabled(false);
-        m_status->showRunning();
+        showRunStarted();
     }
     // Only a run that has not yet loaded its result can be stopped.
     m_stopShortcut->setEnabled(phase == RunCycle::Phase::Saving
@@ -158,7 +158,7 @@ void MainWindow::onRunPhaseChanged(RunCycle::Phase phase)
 
 void MainWindow::onCommandFinished(const RunOutcome &outcome)
 {
-    m_status->showOutcome(outcome);
+    showRunOutcome(outcome);
     if (outcome.end != RunOutcome::End::FailedToStart)
         setButtonColour(m_ui.run, kRunButtonRunColour);
 }
@@ -172,7 +172,7 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
     case RunCycleEnd::What::StoppedWhileSaving: {
         RunOutcome stopped;
         stopped.end = RunOutcome::End::Stopped;
-        m_status->showOutcome(stopped);
+        showRunOutcome(stopped);
         break;
     }
     case RunCycleEnd::What::StoppedWhileRunning:
@@ -212,17 +212,23 @@ void MainWindow::endCycle()
 {
     m_stopShortcut->setEnabled(false);
     m_ui.run->setEnabled(true);
+    showRunEnded();
     emit runCycleEnded();
 }
 
 void MainWindow::stopRun()
 {
+    // A cycle that is loading its result goes to its end; the others say at once that they
+    // are stopping, since the command may take a moment to end.
+    if (m_cycle->phase() == RunCycle::Phase::Saving || m_cycle->phase() == RunCycle::Phase::Running)
+        showStopping();
     m_cycle->stop();
 }
 
 void MainWindow::onMoveUpClicked()
 {
     m_ui.input->replaceText(m_ui.result->text());
+    m_location->showMovedUp();
 }
 
 void MainWindow::onClearClicked()

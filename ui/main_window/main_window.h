@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -20,11 +21,16 @@ namespace olvenar {
 class RegistryApi;
 class Regstry;
 }
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QShortcut;
+class QTimer;
+class RunPreview;
 class StatusLine;
+class StatusLocation;
 
 // Form1, the main window: its layout, and the handlers of the Run, Move-up and Clear buttons.
 // A click on Run takes the request from the fields and hands it to the run cycle, which goes
@@ -93,6 +99,23 @@ private:
     QString hintTextOfSelectedScript() const;
     void onHintClicked();
 
+    // The status area: what Run will start, how a run goes and went, where things are; the
+    // choice to pass parameters as one word each (main_window_status.cpp).
+    void createStatusArea(QMenu *fileMenu);
+    std::array<QString, 3> parametersForRun() const;
+    void showNextRun();
+    void showRunStarted();
+    void showRunProgress();
+    void showStopping();
+    void showRunOutcome(const RunOutcome &outcome);
+    void showRunEnded();
+    void showStartFolder();
+    void onQuoteParametersToggled(bool on);
+
+    // The keys that run from anywhere, and what the controls say about them
+    // (main_window_keys.cpp).
+    void createRunKeys();
+
     MainWindowControls m_ui;
     StatusLine *m_status = nullptr;
     QShortcut *m_stopShortcut = nullptr;
@@ -109,4 +132,10 @@ private:
     bool m_startedUp = false;
 
     RunCycle *m_cycle = nullptr;
+
+    RunPreview *m_preview = nullptr;
+    StatusLocation *m_location = nullptr;
+    QAction *m_quoteParameters = nullptr;
+    QTimer *m_progressTimer = nullptr; // runs only while a run is under way
+    QElapsedTimer m_runClock;          // from the click on Run
 };

@@ -142,6 +142,7 @@ void MainWindow::onOpenTriggered()
     if (!moved.ok())
         showMessage(failureText(moved.failure()));
     static_cast<void>(input->refresh());
+    showStartFolder();
 }
 
 void MainWindow::onEditClicked(int pane)

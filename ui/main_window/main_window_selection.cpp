@@ -20,6 +20,7 @@
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/status_location.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ void MainWindow::loadInputFile(const QString &path)
         return;
     }
     m_ui.input->replaceText(*loaded);
+    m_location->showInputFile(path);
 }
 
 void MainWindow::selectScript(const QString &path)
