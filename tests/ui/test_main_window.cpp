@@ -119,10 +119,17 @@ TEST_F(MainWindowTest, MenuHoldsFileOpen)
     ASSERT_EQ(top.size(), 1);
     EXPECT_EQ(top[0]->text(), QStringLiteral("ファイル"));
     ASSERT_NE(top[0]->menu(), nullptr);
+    // "開く" comes first; the tool's own items follow it.
     const QList<QAction *> items = top[0]->menu()->actions();
-    ASSERT_EQ(items.size(), 1);
+    ASSERT_GE(items.size(), 1);
     EXPECT_EQ(items[0]->text(), QStringLiteral("開く"));
     EXPECT_EQ(items[0]->objectName(), QStringLiteral("Open"));
+    EXPECT_TRUE(items[0]->shortcut().isEmpty());
+    QStringList own;
+    for (qsizetype i = 1; i < items.size(); ++i)
+        own << items[i]->text();
+    EXPECT_TRUE(own.contains(QStringLiteral("引数を1つの語として渡す")))
+        << own.join(u',').toStdString();
 }
 
 TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)

@@ -244,7 +244,8 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
     };
     const Case cases[] = {
         {"grep zzz", "終了コード 1"},
-        {"echo 'bad things' >&2; exit 2", "終了コード 2 — bad things"},
+        {"echo 'bad things' >&2; exit 2", "終了コード 2 ("},
+        {"echo 'bad things' >&2; exit 2", "秒) — bad things"},
         {"no-such-command-olvenar", "終了コード 127"},
         {"kill -TERM $$", "シグナル 15"},
     };
