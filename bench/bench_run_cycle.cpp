@@ -2,7 +2,7 @@
 // painted, on generated texts of 1, 10 and 100 MB, against the same filter run by Vim and by a
 // bare shell pipeline; the longest stretch in which the window processed no events; the peak
 // memory with both areas holding the text; the CPU that the tool itself uses while a command
-// runs; and loading a text file into the input area.
+// runs and the status line shows its progress; and loading a text file into the input area.
 //
 // usage: bench_run_cycle [sizes in MB, comma-separated; default 1,10,100] [repetitions; default 3]
 #include <QApplication>
@@ -277,12 +277,21 @@ int main(int argc, char **argv)
         std::printf("10MB   load RTF     %9.3f   (%.2fx reading the bytes)\n", load, load / readBytesSeconds(rtfPath));
     }
 
-    // An empty text, so that the figure is the wait alone.
+    // An empty text, so that the figure is the wait alone. The status line shows the run's
+    // time and output twice a second meanwhile: the first command's output stays empty, the
+    // second's grows by a kilobyte every half second, so that the line changes at every update.
     input->replaceText(QString());
-    const double before = cpuSecondsOfThisProcess();
-    const Cycle waiting = runCycle(window, "sleep 5", false);
-    std::printf("CPU of the tool's own process during a whole 'sleep 5' cycle: %.3f s over %.2f s\n",
-                cpuSecondsOfThisProcess() - before, waiting.seconds);
+    const char *const waits[][2] = {
+        {"sleep 5", "a whole 'sleep 5' cycle"},
+        {"for i in 1 2 3 4 5 6 7 8 9 10; do printf '%01023d\\n' 0; sleep 0.5; done",
+         "a 5 s cycle whose output grows step by step"},
+    };
+    for (const auto &[command, what] : waits) {
+        const double before = cpuSecondsOfThisProcess();
+        const Cycle waiting = runCycle(window, command, false);
+        std::printf("CPU of the tool's own process during %s, progress shown: %.3f s over %.2f s\n",
+                    what, cpuSecondsOfThisProcess() - before, waiting.seconds);
+    }
     if (!haveVim)
         std::printf("vim was not found: install vim-nox for the comparison.\n");
     return 0;
