@@ -58,9 +58,17 @@ mkdir -p build-package/cache/debootstrap build-package/cache/apt
 root="$(mktemp -d "$PWD/build-package/root.XXXXXX")"
 pids=()
 mounts=()
+# The processes running inside the root: those started here, and whatever they started.
+processes_in_root() {
+  for link in /proc/[0-9]*/root; do
+    [ "$(readlink "$link" 2>/dev/null)" = "$root" ] && basename "$(dirname "$link")"
+  done
+  true
+}
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}" $(processes_in_root); do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for _ in $(seq 50); do [ -z "$(processes_in_root)" ] && break; sleep 0.1; done
   # The last mount first; a busy one is let go of lazily, so that the root can go.
   for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
     umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
@@ -72,8 +80,11 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-  LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
+# A command inside the root, with a clean environment. An array rather than a function, so that
+# a command started in the background is itself the process whose id $! gives.
+in_root=(chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
+  LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive)
+in_root() { "${in_root[@]}" "$@"; }
 
 echo "package-test: making a fresh Debian $codename root from $mirror"
 debootstrap --variant=minbase --cache-dir="$PWD/build-package/cache/debootstrap" \
@@ -102,18 +113,19 @@ mount -t tmpfs -o mode=1777 olvenar-shm "$root/dev/shm" && mounts+=("$root/dev/s
 # Packages fetched by an earlier run on this machine are used again (nothing is kept in CI).
 cp -n build-package/cache/apt/*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true
 cp "$deb" "$root/tmp/"
-in_root apt-get update -qq
+# Downloads run as root: the root's own user for them cannot reach the copied archives.
+in_root apt-get update -qq -o APT::Sandbox::User=root
 echo "package-test: apt-get install ./$(basename "$deb")"
-in_root sh -c "cd /tmp && apt-get install -y -qq --no-install-recommends ./$(basename "$deb")" \
+in_root sh -c "cd /tmp && apt-get install -y -qq -o APT::Sandbox::User=root --no-install-recommends ./$(basename "$deb")" \
   >build-package/install.log 2>&1 || { tail -n 30 build-package/install.log >&2; fail "apt-get install"; }
 # The tools of the checks below, apart from the package.
-in_root apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils >>build-package/install.log 2>&1 ||
+in_root apt-get install -y -qq -o APT::Sandbox::User=root --no-install-recommends xvfb xauth x11-utils >>build-package/install.log 2>&1 ||
   { tail -n 30 build-package/install.log >&2; fail "installing Xvfb in the root"; }
 cp -n "$root"/var/cache/apt/archives/*.deb build-package/cache/apt/ 2>/dev/null || true
 
 # 1. The version, with no display at all.
 version="$(in_root olvenar --version)" || fail "olvenar --version failed"
-[ "$version" = "Olvenar $(sed -n 's/.*kProgramVersion\[\] = "\(.*\)";/\1/p' ui/program/program_version.h)" ] ||
+[ "$version" = "olvenar (Olvenar) $(sed -n 's/.*kProgramVersion\[\] = "\(.*\)";/\1/p' ui/program/program_version.h)" ] ||
   fail "olvenar --version printed: $version"
 echo "package-test: olvenar --version: $version"
 
@@ -136,12 +148,12 @@ echo "package-test: desktop entry, icons and manual page in place"
 # hands it over.
 mkdir -p "$root/tmp/home" "$root/tmp/run"
 printf 'a text\n' >"$root/tmp/home/a text file.txt"
-in_root Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$root/tmp/display" 2>/dev/null &
+"${in_root[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$root/tmp/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$root/tmp/display" ] && break; sleep 0.2; done
 display=":$(cat "$root/tmp/display")"
 [ "$display" != ":" ] || fail "Xvfb did not start in the root"
-in_root DISPLAY="$display" HOME=/tmp/home TMPDIR=/tmp/run olvenar "/tmp/home/a text file.txt" \
+"${in_root[@]}" DISPLAY="$display" HOME=/tmp/home TMPDIR=/tmp/run olvenar "/tmp/home/a text file.txt" \
   >build-package/program.log 2>&1 &
 pids+=($!)
 shown=""

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -130,9 +131,22 @@ struct Scale
 {
     const char *what;
     std::map<std::string, std::string> environment;
-    QStringList serverOptions;
+    int dpi; // 0 for the server's own
     qreal ratio;
 };
+
+// A screen of `dpi` dots per inch, as an X desktop tells it to its programs: the server's
+// physical size, and the Xft.dpi resource on the root window.
+bool setScreenDpi(const QString &display, int dpi)
+{
+    return QProcess::execute(QStringLiteral("xprop"),
+                             {QStringLiteral("-display"), display, QStringLiteral("-root"),
+                              QStringLiteral("-f"), QStringLiteral("RESOURCE_MANAGER"),
+                              QStringLiteral("8s"), QStringLiteral("-set"),
+                              QStringLiteral("RESOURCE_MANAGER"),
+                              QStringLiteral("Xft.dpi:\t%1\n").arg(dpi)})
+           == 0;
+}
 
 TEST(HighDpi, TheLayoutKeepsItsProportions)
 {
@@ -142,22 +156,32 @@ TEST(HighDpi, TheLayoutKeepsItsProportions)
     }
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         GTEST_SKIP() << "Xvfb (package xvfb) is not installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        GTEST_SKIP() << "xprop (package x11-utils) is not installed";
 
     const Scale scales[] = {
-        {"scale 1", {}, {}, 1.0},
-        {"QT_SCALE_FACTOR=2", {{"QT_SCALE_FACTOR", "2"}}, {}, 2.0},
-        {"a screen of 144 DPI", {}, {QStringLiteral("-dpi"), QStringLiteral("144")}, 1.5},
+        {"scale 1", {}, 0, 1.0},
+        {"QT_SCALE_FACTOR=2", {{"QT_SCALE_FACTOR", "2"}}, 0, 2.0},
+        {"a screen of 144 DPI", {}, 144, 1.5},
     };
     QTemporaryDir reports;
     std::vector<Report> shown;
     for (const Scale &scale : scales) {
-        olvenar_test::VirtualDisplay display(scale.serverOptions, QStringLiteral("2560x1600x24"));
+        // -noreset: the resource set below stays when its setter disconnects.
+        const QStringList dpi = scale.dpi ? QStringList{QStringLiteral("-dpi"), QString::number(scale.dpi),
+                                                        QStringLiteral("-noreset")}
+                                          : QStringList{};
+        olvenar_test::VirtualDisplay display(dpi, QStringLiteral("2560x1600x24"));
         ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
+        if (scale.dpi)
+            ASSERT_TRUE(setScreenDpi(display.name(), scale.dpi));
         olvenar_test::ChildSetup setup;
         setup.what = std::string("a process at ") + scale.what;
         setup.environment = scale.environment;
         setup.environment["DISPLAY"] = display.name().toStdString();
         setup.environment["QT_QPA_PLATFORM"] = "xcb";
+        // On an X server Qt loads D-Bus, whose caches live until the process ends.
+        setup.environment["LSAN_OPTIONS"] = "suppressions=" OLVENAR_LSAN_SUPPRESSIONS;
         const QString report = reports.filePath(QString::fromUtf8(scale.what).replace(QLatin1Char(' '), QLatin1Char('_')));
         setup.environment[kReportVariable] = report.toStdString();
         olvenar_test::rerunInChild(setup);
@@ -175,6 +199,7 @@ TEST(HighDpi, TheLayoutKeepsItsProportions)
         EXPECT_NEAR(report.screenshot.width(), expected.width(), 2 * scales[i].ratio) << what;
         EXPECT_NEAR(report.screenshot.height(), expected.height(), 2 * scales[i].ratio) << what;
         EXPECT_EQ(report.client, base.client) << what;
+        int sampled = 0;
         for (const ControlSpec &spec : mainWindowControls()) {
             const QString name = QString::fromUtf8(spec.name);
             ASSERT_EQ(report.controls.count(name), 1u) << spec.name << " at " << what;
@@ -189,11 +214,14 @@ TEST(HighDpi, TheLayoutKeepsItsProportions)
             // The control is drawn where its rectangle says, in its colour.
             if (spec.background >= 0) {
                 if (const auto point = facePoint(spec, base.controls.at(name))) {
+                    ++sampled;
                     EXPECT_EQ(colourAt(report, *point).name(), colourName(spec.background))
                         << spec.name << " at " << what;
                 }
             }
         }
+        // Most coloured controls leave room beside their captions to be seen.
+        EXPECT_GE(sampled, 10) << what;
     }
 }
 

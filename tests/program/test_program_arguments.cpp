@@ -73,8 +73,8 @@ void PrintTo(const Case &c, std::ostream *out)
 const Case kCases[] = {
     {"help", {"--help"}, 0, {"Usage: olvenar [options] [file]", "--version", "-h, --help"}, {}},
     {"help, short", {"-h"}, 0, {"Usage: olvenar [options] [file]"}, {}},
-    {"version", {"--version"}, 0, {"Olvenar 1.0\n"}, {}},
-    {"version, short", {"-v"}, 0, {"Olvenar 1.0\n"}, {}},
+    {"version", {"--version"}, 0, {"olvenar (Olvenar) 1.0\n"}, {}},
+    {"version, short", {"-v"}, 0, {"olvenar (Olvenar) 1.0\n"}, {}},
     {"unknown option", {"--bogus"}, 2, {}, {"olvenar: Unknown option 'bogus'.", "Usage: olvenar"}},
     {"file with a leading dash, without --", {"-file.txt"}, 2, {}, {"Unknown option 'file.txt'."}},
     {"no file", {}, std::nullopt, {}, {}, ""},

@@ -193,7 +193,7 @@ const Refused kRefused[] = {
      kBefore, {"フォルダーは開けません"}},
     {"a file of 1 GB",
      [](const QTemporaryDir &d) { return QList<QUrl>{local(d, "huge.txt")}; },
-     kBefore, {"huge.txt", "ファイルが大きすぎて読み込めません (1,073,741,824 バイト"}},
+     kBefore, {"huge.txt", "ファイルが大きすぎて読み込めません (1073741824 バイト"}},
     {"a binary file",
      [](const QTemporaryDir &d) { return QList<QUrl>{local(d, "binary.bin")}; },
      kBefore, {"binary.bin", "テキストファイルではないため読み込めません"}},

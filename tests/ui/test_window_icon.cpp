@@ -34,13 +34,25 @@ TEST(WindowIcon, ALargeSizeIsTheSameDesignWithSharpEdges)
     const QImage large = drawWindowIcon(256).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(large.size(), QSize(256, 256));
 
-    // The same design: shrunk to 32 pixels, the large drawing looks like the small one.
+    // The same design: shrunk to 32 pixels, the large drawing has the small one's colours
+    // wherever the small one is flat (away from its edges, which outlines of other widths move).
     const QImage shrunk = large.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int flat = 0;
     int unlike = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            unlike += channelDistance(shrunk.pixel(x, y), small.pixel(x, y)) > 96;
-    EXPECT_LT(unlike, 32 * 32 / 10);
+    for (int y = 1; y < 31; ++y) {
+        for (int x = 1; x < 31; ++x) {
+            bool uniform = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    uniform = uniform && small.pixel(x + dx, y + dy) == small.pixel(x, y);
+            if (!uniform)
+                continue;
+            ++flat;
+            unlike += channelDistance(shrunk.pixel(x, y), small.pixel(x, y)) > 40;
+        }
+    }
+    EXPECT_GT(flat, 200);
+    EXPECT_LT(unlike, flat / 20) << unlike << " of " << flat << " flat pixels differ";
 
     // Sharp: a pixel of a blurred enlargement stands between colours wherever an edge passes;
     // a drawing at the size has only its flat colours beside thin smoothed edges.

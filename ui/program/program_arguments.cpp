@@ -100,7 +100,8 @@ int answerWithoutWindow(const ProgramArguments &arguments)
         print(stdout, helpText());
         return 0;
     case ProgramArguments::Action::ShowVersion:
-        print(stdout, QStringLiteral("Olvenar %1\n").arg(QString::fromLatin1(kProgramVersion)));
+        // As GNU programs say it: the command, the package, the version.
+        print(stdout, QStringLiteral("olvenar (Olvenar) %1\n").arg(QString::fromLatin1(kProgramVersion)));
         return 0;
     case ProgramArguments::Action::Refuse:
         print(stderr, programName() + QStringLiteral(": ") + arguments.error + QStringLiteral("\n\n")
