@@ -21,6 +21,9 @@ int main(int argc, char **argv)
     QApplication app(qtArgc, argv);
     // No display name: the window system would add it to the caption of every window.
     QApplication::setApplicationName(QStringLiteral("Olvenar"));
+    // The desktop entry's name (packaging/), by which docks and task bars find the window's
+    // icon and menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quendrell.Olvenar"));
     installQtTranslations();
     quitEventLoopOnTerminationSignals();
     MainWindow window;

@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 started=$SECONDS
 id=org.quendrell.Olvenar
 
+say() { echo "package-test: [$((SECONDS - started)) s] $*"; }
 fail() {
   echo "package-test: FAILED: $*" >&2
   exit 1
@@ -20,7 +21,7 @@ fail() {
 
 scripts/package.sh >/dev/null
 deb="$(ls build-package/olvenar_*.deb)"
-echo "package-test: built $deb"
+say "built $deb"
 
 # The Debian mirror and the suites this machine uses, from its apt sources (one-line and
 # deb822 formats alike), for the release it runs.
@@ -76,7 +77,7 @@ cleanup() {
   if ! grep -q " $root/" /proc/mounts; then
     rm -rf --one-file-system "$root"
   else
-    echo "package-test: $root is still mounted; left in place" >&2
+    say "$root is still mounted; left in place" >&2
   fi
 }
 trap cleanup EXIT
@@ -86,7 +87,7 @@ in_root=(chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=
   LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive)
 in_root() { "${in_root[@]}" "$@"; }
 
-echo "package-test: making a fresh Debian $codename root from $mirror"
+say "making a fresh Debian $codename root from $mirror"
 debootstrap --variant=minbase --cache-dir="$PWD/build-package/cache/debootstrap" \
   "$codename" "$root" "$mirror" >build-package/debootstrap.log 2>&1 ||
   { tail -n 20 build-package/debootstrap.log >&2; fail "debootstrap"; }
@@ -115,7 +116,7 @@ cp -n build-package/cache/apt/*.deb "$root/var/cache/apt/archives/" 2>/dev/null 
 cp "$deb" "$root/tmp/"
 # Downloads run as root: the root's own user for them cannot reach the copied archives.
 in_root apt-get update -qq -o APT::Sandbox::User=root
-echo "package-test: apt-get install ./$(basename "$deb")"
+say "apt-get install ./$(basename "$deb")"
 in_root sh -c "cd /tmp && apt-get install -y -qq -o APT::Sandbox::User=root --no-install-recommends ./$(basename "$deb")" \
   >build-package/install.log 2>&1 || { tail -n 30 build-package/install.log >&2; fail "apt-get install"; }
 # The tools of the checks below, apart from the package.
@@ -127,7 +128,7 @@ cp -n "$root"/var/cache/apt/archives/*.deb build-package/cache/apt/ 2>/dev/null 
 version="$(in_root olvenar --version)" || fail "olvenar --version failed"
 [ "$version" = "olvenar (Olvenar) $(sed -n 's/.*kProgramVersion\[\] = "\(.*\)";/\1/p' ui/program/program_version.h)" ] ||
   fail "olvenar --version printed: $version"
-echo "package-test: olvenar --version: $version"
+say "olvenar --version: $version"
 
 # 2. Where desktops look: the entry under $XDG_DATA_DIRS/applications, its program on PATH, its
 # icon in the hicolor theme at every size, its file types.
@@ -142,7 +143,7 @@ done
 in_root sh -c 'command -v olvenar' >/dev/null || fail "olvenar is not on PATH"
 grep -qx 'MimeType=text/plain;text/rtf;application/rtf;' "$entry" || fail "the entry's MimeType"
 [ -f "$root/usr/share/man/man1/olvenar.1.gz" ] || fail "no manual page"
-echo "package-test: desktop entry, icons and manual page in place"
+say "desktop entry, icons and manual page in place"
 
 # 3. The window, on a virtual X server inside the root, opened with a file as a file manager
 # hands it over.
@@ -167,7 +168,7 @@ for _ in $(seq 60); do
 done
 [ -n "$shown" ] || { cat build-package/program.log >&2; fail "the window did not show on Xvfb"; }
 kill "${pids[-1]}" && wait "${pids[-1]}" || fail "olvenar did not end cleanly when asked to"
-echo "package-test: the window showed on Xvfb"
+say "the window showed on Xvfb"
 
 # 4. Purging leaves none of the package's files: every file it brought is gone, so is every
 # folder that no other package holds, and nothing new appears.
@@ -189,6 +190,6 @@ while read -r path; do
   fi
 done <<<"$owned"
 [ ${#left[@]} -eq 0 ] || fail "purging left: ${left[*]}"
-echo "package-test: purging left nothing behind"
+say "purging left nothing behind"
 
-echo "package-test: passed in $((SECONDS - started)) s"
+say "passed"

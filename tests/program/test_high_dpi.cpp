@@ -35,7 +35,7 @@ constexpr const char *kReportVariable = "OLVENAR_TEST_LAYOUT_REPORT";
 // One control as a scale showed it.
 struct Shown
 {
-    QRect rect; // logical pixels, in the client area
+    QRect rect;         // logical pixels, in the client area
     int textWidth = -1; // logical pixels; -1 for a control without a caption
 };
 
@@ -77,7 +77,8 @@ void measureInChild(const QString &reportPath)
         ASSERT_NE(control, nullptr) << spec.name;
         const QRect r = control->geometry();
         const QString caption = captionOf(control);
-        const int textWidth = caption.isEmpty() ? -1 : control->fontMetrics().horizontalAdvance(caption);
+        const int textWidth =
+            caption.isEmpty() ? -1 : control->fontMetrics().horizontalAdvance(caption);
         out << "control " << spec.name << " " << r.x() << " " << r.y() << " " << r.width() << " "
             << r.height() << " " << textWidth << "\n";
     }
@@ -99,9 +100,9 @@ Report readReport(const QString &path)
         else if (words[0] == QStringLiteral("client"))
             report.client = {words[1].toInt(), words[2].toInt()};
         else if (words[0] == QStringLiteral("control") && words.size() == 7)
-            report.controls[words[1]] = {QRect(words[2].toInt(), words[3].toInt(),
-                                               words[4].toInt(), words[5].toInt()),
-                                         words[6].toInt()};
+            report.controls[words[1]] = {
+                QRect(words[2].toInt(), words[3].toInt(), words[4].toInt(), words[5].toInt()),
+                words[6].toInt()};
     }
     report.screenshot = QImage(path + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     return report;
@@ -110,8 +111,8 @@ Report readReport(const QString &path)
 // The colour of the screenshot at a logical point of the client area.
 QColor colourAt(const Report &report, QPoint logical)
 {
-    const QPointF device = QPointF(report.client + logical) * report.ratio
-                           + QPointF(report.ratio / 2, report.ratio / 2);
+    const QPointF device = QPointF(report.client + logical) * report.ratio +
+                           QPointF(report.ratio / 2, report.ratio / 2);
     return report.screenshot.pixelColor(int(device.x()), int(device.y()));
 }
 
@@ -139,13 +140,12 @@ struct Scale
 // physical size, and the Xft.dpi resource on the root window.
 bool setScreenDpi(const QString &display, int dpi)
 {
-    return QProcess::execute(QStringLiteral("xprop"),
-                             {QStringLiteral("-display"), display, QStringLiteral("-root"),
-                              QStringLiteral("-f"), QStringLiteral("RESOURCE_MANAGER"),
-                              QStringLiteral("8s"), QStringLiteral("-set"),
-                              QStringLiteral("RESOURCE_MANAGER"),
-                              QStringLiteral("Xft.dpi:\t%1\n").arg(dpi)})
-           == 0;
+    return QProcess::execute(
+               QStringLiteral("xprop"),
+               {QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-f"),
+                QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("8s"), QStringLiteral("-set"),
+                QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("Xft.dpi:\t%1\n").arg(dpi)}) ==
+           0;
 }
 
 TEST(HighDpi, TheLayoutKeepsItsProportions)
@@ -168,13 +168,15 @@ TEST(HighDpi, TheLayoutKeepsItsProportions)
     std::vector<Report> shown;
     for (const Scale &scale : scales) {
         // -noreset: the resource set below stays when its setter disconnects.
-        const QStringList dpi = scale.dpi ? QStringList{QStringLiteral("-dpi"), QString::number(scale.dpi),
-                                                        QStringLiteral("-noreset")}
-                                          : QStringList{};
+        const QStringList dpi =
+            scale.dpi ? QStringList{QStringLiteral("-dpi"), QString::number(scale.dpi),
+                                    QStringLiteral("-noreset")}
+                      : QStringList{};
         olvenar_test::VirtualDisplay display(dpi, QStringLiteral("2560x1600x24"));
         ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
-        if (scale.dpi)
+        if (scale.dpi) {
             ASSERT_TRUE(setScreenDpi(display.name(), scale.dpi));
+        }
         olvenar_test::ChildSetup setup;
         setup.what = std::string("a process at ") + scale.what;
         setup.environment = scale.environment;
@@ -182,7 +184,8 @@ TEST(HighDpi, TheLayoutKeepsItsProportions)
         setup.environment["QT_QPA_PLATFORM"] = "xcb";
         // On an X server Qt loads D-Bus, whose caches live until the process ends.
         setup.environment["LSAN_OPTIONS"] = "suppressions=" OLVENAR_LSAN_SUPPRESSIONS;
-        const QString report = reports.filePath(QString::fromUtf8(scale.what).replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QString report = reports.filePath(
+            QString::fromUtf8(scale.what).replace(QLatin1Char(' '), QLatin1Char('_')));
         setup.environment[kReportVariable] = report.toStdString();
         olvenar_test::rerunInChild(setup);
         shown.push_back(readReport(report));

@@ -57,8 +57,8 @@ struct Case
     // No window: the exit status, and what standard output and standard error hold. A case
     // without a status starts the window.
     std::optional<int> status;
-    std::vector<const char *> printed;      // each on standard output
-    std::vector<const char *> complained;   // each on standard error
+    std::vector<const char *> printed;    // each on standard output
+    std::vector<const char *> complained; // each on standard error
     // With the window: the input area's text, and a piece of the message, if one is shown.
     const char *input = "";
     std::vector<const char *> message = {};
@@ -78,17 +78,42 @@ const Case kCases[] = {
     {"unknown option", {"--bogus"}, 2, {}, {"olvenar: Unknown option 'bogus'.", "Usage: olvenar"}},
     {"file with a leading dash, without --", {"-file.txt"}, 2, {}, {"Unknown option 'file.txt'."}},
     {"no file", {}, std::nullopt, {}, {}, ""},
-    {"file with a leading dash after --", {"--", "-file.txt"}, std::nullopt, {}, {}, "dash\n", {}, true},
+    {"file with a leading dash after --",
+     {"--", "-file.txt"},
+     std::nullopt,
+     {},
+     {},
+     "dash\n",
+     {},
+     true},
     {"name with spaces", {"name with spaces.txt"}, std::nullopt, {}, {}, "spaces\n", {}, true},
     {"Japanese name", {"日本語の名前.txt"}, std::nullopt, {}, {}, "日本語です\n", {}, true},
     {"RTF document", {"letter.rtf"}, std::nullopt, {}, {}, "Dear reader\n", {}, true},
-    {"binary file", {"binary.bin"}, std::nullopt, {}, {}, "",
-     {"binary.bin", "テキストファイルではないため読み込めません"}, true},
+    {"binary file",
+     {"binary.bin"},
+     std::nullopt,
+     {},
+     {},
+     "",
+     {"binary.bin", "テキストファイルではないため読み込めません"},
+     true},
     {"missing file", {"missing.txt"}, std::nullopt, {}, {}, "", {"missing.txt"}, false},
-    {"folder", {"folder"}, std::nullopt, {}, {}, "",
-     {"フォルダーは開けません。次のフォルダーは開きませんでした:", "/folder"}, false},
-    {"two files", {"plain.txt", "letter.rtf"}, std::nullopt, {}, {}, "plain\n",
-     {"一度に開けるファイルは一つです", "letter.rtf"}, true},
+    {"folder",
+     {"folder"},
+     std::nullopt,
+     {},
+     {},
+     "",
+     {"フォルダーは開けません。次のフォルダーは開きませんでした:", "/folder"},
+     false},
+    {"two files",
+     {"plain.txt", "letter.rtf"},
+     std::nullopt,
+     {},
+     {},
+     "plain\n",
+     {"一度に開けるファイルは一つです", "letter.rtf"},
+     true},
 };
 
 class ProgramArgumentsTest : public ::testing::TestWithParam<Case>
@@ -130,9 +155,11 @@ TEST_P(ProgramArgumentsTest, RealProgram)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), *c.status) << err.toStdString();
         for (const char *piece : c.printed)
-            EXPECT_TRUE(out.contains(QString::fromUtf8(piece))) << piece << " not in:\n" << out.toStdString();
+            EXPECT_TRUE(out.contains(QString::fromUtf8(piece))) << piece << " not in:\n"
+                                                                << out.toStdString();
         for (const char *piece : c.complained)
-            EXPECT_TRUE(err.contains(QString::fromUtf8(piece))) << piece << " not in:\n" << err.toStdString();
+            EXPECT_TRUE(err.contains(QString::fromUtf8(piece))) << piece << " not in:\n"
+                                                                << err.toStdString();
         EXPECT_EQ(c.printed.empty(), out.isEmpty()) << out.toStdString();
         EXPECT_EQ(c.complained.empty(), err.isEmpty()) << err.toStdString();
         return;
@@ -147,7 +174,8 @@ TEST_P(ProgramArgumentsTest, RealProgram)
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_FALSE(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("Unknown option")));
+    EXPECT_FALSE(QString::fromUtf8(program.readAllStandardError())
+                     .contains(QStringLiteral("Unknown option")));
 }
 
 TEST_P(ProgramArgumentsTest, WhatTheWindowShows)

@@ -13,10 +13,9 @@ VirtualDisplay::VirtualDisplay(const QStringList &options, const QString &screen
         return;
     // -displayfd: the server picks a free display and writes its number when it is ready.
     m_server.start(xvfb, QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                     QStringLiteral("-screen"), QStringLiteral("0"),
-                                     screen, QStringLiteral("-nolisten"),
-                                     QStringLiteral("tcp")}
-                             + options);
+                                     QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                     QStringLiteral("-nolisten"), QStringLiteral("tcp")} +
+                             options);
     if (!m_server.waitForStarted(10000))
         return;
     waitUntil([&] { return m_server.canReadLine(); }, 20000);

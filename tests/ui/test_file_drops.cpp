@@ -60,7 +60,8 @@ struct DragOutcome
 DragOutcome dragAndDrop(QWidget *target, QPoint at, const QMimeData &data)
 {
     DragOutcome outcome;
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     outcome.enterAccepted = enter.isAccepted();
     if (!outcome.enterAccepted)
@@ -80,7 +81,8 @@ class FileDropTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<MainWindow>(home.path(), home.filePath(QStringLiteral("settings.sqlite3")));
+        window = std::make_unique<MainWindow>(home.path(),
+                                              home.filePath(QStringLiteral("settings.sqlite3")));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         input = window->controls().input;
@@ -102,7 +104,10 @@ protected:
         return {1, row * height + height / 2};
     }
 
-    DragOutcome dropOnInput(const QMimeData &data) { return dragAndDrop(input->viewport(), rowStart(1), data); }
+    DragOutcome dropOnInput(const QMimeData &data)
+    {
+        return dragAndDrop(input->viewport(), rowStart(1), data);
+    }
 
     QTemporaryDir home;
     QTemporaryDir files;
@@ -152,7 +157,8 @@ TEST_F(FileDropTest, AnRtfDocumentShowsItsText)
 {
     writeFile(file("letter.rtf"), "{\\rtf1\\ansi\\deff0 Dear {\\b reader}\\par}");
     dropOnInput(*fileData({url("letter.rtf")}));
-    EXPECT_TRUE(input->text().startsWith(QStringLiteral("Dear reader"))) << input->text().toStdString();
+    EXPECT_TRUE(input->text().startsWith(QStringLiteral("Dear reader")))
+        << input->text().toStdString();
 }
 
 // What is dropped and cannot be opened: the message names it, and the input area keeps its
@@ -183,20 +189,29 @@ QUrl local(const QTemporaryDir &dir, const char *name)
 
 const Refused kRefused[] = {
     {"several files: the first is opened, the others named",
-     [](const QTemporaryDir &d) { return QList<QUrl>{local(d, "one.txt"), local(d, "two.txt"), local(d, "three.txt")}; },
-     "one\n", {"一度に開けるファイルは一つです", "two.txt", "three.txt"}},
+     [](const QTemporaryDir &d) {
+         return QList<QUrl>{local(d, "one.txt"), local(d, "two.txt"), local(d, "three.txt")};
+     },
+     "one\n",
+     {"一度に開けるファイルは一つです", "two.txt", "three.txt"}},
     {"a URL that is not a local file",
-     [](const QTemporaryDir &) { return QList<QUrl>{QUrl(QStringLiteral("https://example.com/notes.txt"))}; },
-     kBefore, {"このコンピューター上のファイルではない", "https://example.com/notes.txt"}},
+     [](const QTemporaryDir &) {
+         return QList<QUrl>{QUrl(QStringLiteral("https://example.com/notes.txt"))};
+     },
+     kBefore,
+     {"このコンピューター上のファイルではない", "https://example.com/notes.txt"}},
     {"a folder",
      [](const QTemporaryDir &d) { return QList<QUrl>{QUrl::fromLocalFile(d.path())}; },
-     kBefore, {"フォルダーは開けません"}},
+     kBefore,
+     {"フォルダーは開けません"}},
     {"a file of 1 GB",
      [](const QTemporaryDir &d) { return QList<QUrl>{local(d, "huge.txt")}; },
-     kBefore, {"huge.txt", "ファイルが大きすぎて読み込めません (1073741824 バイト"}},
+     kBefore,
+     {"huge.txt", "ファイルが大きすぎて読み込めません (1073741824 バイト"}},
     {"a binary file",
      [](const QTemporaryDir &d) { return QList<QUrl>{local(d, "binary.bin")}; },
-     kBefore, {"binary.bin", "テキストファイルではないため読み込めません"}},
+     kBefore,
+     {"binary.bin", "テキストファイルではないため読み込めません"}},
 };
 
 TEST_P(RefusedDropTest, IsSaidAndNothingIsLost)
@@ -204,7 +219,9 @@ TEST_P(RefusedDropTest, IsSaidAndNothingIsLost)
     writeFile(file("one.txt"), "one\n");
     writeFile(file("two.txt"), "two\n");
     writeFile(file("three.txt"), "three\n");
-    writeFile(file("binary.bin"), QByteArray("\x7f" "ELF\0\0\0", 7));
+    writeFile(file("binary.bin"), QByteArray("\x7f"
+                                             "ELF\0\0\0",
+                                             7));
     {
         // A sparse file: as large as it says, without taking the disk.
         QFile huge(file("huge.txt"));
@@ -216,7 +233,8 @@ TEST_P(RefusedDropTest, IsSaidAndNothingIsLost)
     EXPECT_EQ(input->text(), QString::fromUtf8(GetParam().inputAfter));
     ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
     for (const char *piece : GetParam().said)
-        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(piece))) << piece << " not in: " << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(piece)))
+            << piece << " not in: " << messages[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, RefusedDropTest, ::testing::ValuesIn(kRefused));
@@ -225,17 +243,22 @@ TEST_F(FileDropTest, AScriptDroppedOnTheScriptPaneIsPickedAsAClickPicksIt)
 {
     QDir(files.path()).mkdir(QStringLiteral("scripts"));
     const QString script = files.filePath(QStringLiteral("scripts/cut.pl"));
-    writeFile(script, "#!/usr/bin/perl\n#FUNC 列を切り出します\n#PARM 開始列 終了列\n#PDEF=1\n#PDEF=8\n");
+    writeFile(script,
+              "#!/usr/bin/perl\n#FUNC 列を切り出します\n#PARM 開始列 終了列\n#PDEF=1\n#PDEF=8\n");
     auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
-    const DragOutcome outcome = dragAndDrop(list->viewport(), {5, 5}, *fileData({QUrl::fromLocalFile(script)}));
+    const DragOutcome outcome =
+        dragAndDrop(list->viewport(), {5, 5}, *fileData({QUrl::fromLocalFile(script)}));
     EXPECT_TRUE(outcome.enterAccepted);
     EXPECT_TRUE(outcome.dropAccepted);
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 
     EXPECT_EQ(window->scriptPath(), script);
-    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->text(), QStringLiteral(" perl ") + script);
-    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral(" 列を切り出します"));
-    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("PARM(1)"))->text(), QStringLiteral("終了列"));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->text(),
+              QStringLiteral(" perl ") + script);
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("Label4"))->text(),
+              QStringLiteral(" 列を切り出します"));
+    EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("PARM(1)"))->text(),
+              QStringLiteral("終了列"));
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("p1(1)"))->text(), QStringLiteral("8"));
     // The pane shows the script where it lies, selected.
     EXPECT_EQ(window->pane(1)->folder(), files.filePath(QStringLiteral("scripts")));
@@ -262,7 +285,8 @@ TEST_F(FileDropTest, AFileThatIsNoScriptIsNotPicked)
 TEST_F(FileDropTest, TheScriptPaneRefusesAText)
 {
     auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
-    EXPECT_FALSE(dragAndDrop(list->viewport(), {5, 5}, *textData(QStringLiteral("sort"))).enterAccepted);
+    EXPECT_FALSE(
+        dragAndDrop(list->viewport(), {5, 5}, *textData(QStringLiteral("sort"))).enterAccepted);
 }
 
 } // namespace

@@ -69,16 +69,17 @@ TEST(HelpMenu, StandsAfterTheFileMenu)
     QStringList items;
     for (QAction *item : run.window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->actions())
         items << item->text();
-    EXPECT_EQ(items, (QStringList{QStringLiteral("タグ行の書き方"), QStringLiteral("キーボード操作"),
-                                  QStringLiteral("バージョン情報")}));
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("タグ行の書き方"), QStringLiteral("キーボード操作"),
+                           QStringLiteral("バージョン情報")}));
 }
 
 TEST(HelpMenu, TellsTheTagRulesThatScriptWritersTripOver)
 {
     olvenar_test::RunWindow run;
     const QString text = showHelp(*run.window, "TagLinesHelp");
-    for (const char *piece : {"#FUNC", "#PARM", "#PDEF=", "#HINT", "すべての見出しを 1 行に",
-                              "1 行に値を 1 つ"})
+    for (const char *piece :
+         {"#FUNC", "#PARM", "#PDEF=", "#HINT", "すべての見出しを 1 行に", "1 行に値を 1 つ"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece;
 }
 
@@ -89,7 +90,8 @@ TEST(HelpMenu, ShowsTheKeysAndTheVersion)
     EXPECT_TRUE(keys.contains(QStringLiteral("Esc"))) << keys.toStdString();
     EXPECT_TRUE(keys.contains(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
     const QString version = showHelp(*run.window, "VersionHelp");
-    EXPECT_TRUE(version.contains(QStringLiteral("Olvenar バージョン ") + QString::fromLatin1(kProgramVersion)))
+    EXPECT_TRUE(version.contains(QStringLiteral("Olvenar バージョン ") +
+                                 QString::fromLatin1(kProgramVersion)))
         << version.toStdString();
     EXPECT_TRUE(version.contains(QString::fromLatin1(qVersion())));
 }
@@ -113,14 +115,20 @@ TEST(HelpMenu, TheExampleScriptWorksAsDescribed)
     ASSERT_TRUE(run.window->pane(1)->setFolder(scripts.path()).ok());
     ASSERT_TRUE(run.window->pane(1)->refresh().ok());
     auto *list = run.window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
-    const QList<QListWidgetItem *> items = list->findItems(QStringLiteral("cut.pl"), Qt::MatchExactly);
+    const QList<QListWidgetItem *> items =
+        list->findItems(QStringLiteral("cut.pl"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(items[0]).center());
 
-    EXPECT_EQ(run.window->findChild<QLabel *>(QStringLiteral("PARM(0)"))->text(), QStringLiteral("開始列"));
-    EXPECT_EQ(run.window->findChild<QLabel *>(QStringLiteral("PARM(1)"))->text(), QStringLiteral("終了列"));
-    EXPECT_EQ(run.window->findChild<QLineEdit *>(QStringLiteral("p1(0)"))->text(), QStringLiteral("1"));
-    EXPECT_EQ(run.window->findChild<QLineEdit *>(QStringLiteral("p1(1)"))->text(), QStringLiteral("8"));
+    EXPECT_EQ(run.window->findChild<QLabel *>(QStringLiteral("PARM(0)"))->text(),
+              QStringLiteral("開始列"));
+    EXPECT_EQ(run.window->findChild<QLabel *>(QStringLiteral("PARM(1)"))->text(),
+              QStringLiteral("終了列"));
+    EXPECT_EQ(run.window->findChild<QLineEdit *>(QStringLiteral("p1(0)"))->text(),
+              QStringLiteral("1"));
+    EXPECT_EQ(run.window->findChild<QLineEdit *>(QStringLiteral("p1(1)"))->text(),
+              QStringLiteral("8"));
 
     run.input->setText(QStringLiteral("abcdefghijkl\n0123456789\n"));
     ASSERT_TRUE(run.runToEnd(run.command->text().toUtf8().constData()));

@@ -78,7 +78,8 @@ TEST(QtTranslations, TheWindowsOwnCaptionsStayAsTheyAre)
 
 TEST(QtTranslations, EnglishStaysEnglish)
 {
-    const Installed english(installQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates)));
+    const Installed english(
+        installQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates)));
     EXPECT_EQ(cancelButtonText(), QStringLiteral("Cancel"));
 }
 
@@ -88,8 +89,10 @@ TEST(QtTranslations, FollowTheUsersLocale)
     if (!olvenar_test::inChild()) {
         olvenar_test::ChildSetup japanese;
         japanese.what = "a process under a Japanese locale";
-        japanese.environment = {{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "ja_JP.UTF-8"},
-                                {"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANGUAGE", "ja"}};
+        japanese.environment = {{"LANG", "ja_JP.UTF-8"},
+                                {"LC_ALL", "ja_JP.UTF-8"},
+                                {"LC_MESSAGES", "ja_JP.UTF-8"},
+                                {"LANGUAGE", "ja"}};
         olvenar_test::rerunInChild(japanese);
         return;
     }

@@ -61,9 +61,9 @@ TEST(WindowIcon, ALargeSizeIsTheSameDesignWithSharpEdges)
         int count = 0;
         for (int y = 1; y < image.height() - 1; ++y)
             for (int x = 1; x < image.width() - 1; ++x)
-                count += channelDistance(image.pixel(x - 1, y), image.pixel(x + 1, y)) > 0
-                         && channelDistance(image.pixel(x - 1, y), image.pixel(x, y)) > 24
-                         && channelDistance(image.pixel(x, y), image.pixel(x + 1, y)) > 24;
+                count += channelDistance(image.pixel(x - 1, y), image.pixel(x + 1, y)) > 0 &&
+                         channelDistance(image.pixel(x - 1, y), image.pixel(x, y)) > 24 &&
+                         channelDistance(image.pixel(x, y), image.pixel(x + 1, y)) > 24;
         return count;
     };
     EXPECT_LT(inBetween(large) * 3, inBetween(enlarged));

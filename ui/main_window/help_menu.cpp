@@ -1,7 +1,5 @@
 #include "ui/main_window/help_menu.h"
 
-#include "ui/program/program_version.h"
-
 #include <QAction>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -10,6 +8,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "ui/program/program_version.h"
+
 namespace {
 
 // Scripts trip most often over the two tags that look alike: "#PARM" takes every caption on
@@ -17,18 +17,22 @@ namespace {
 QString tagLinesText()
 {
     return QStringLiteral(
-        "<p>スクリプトは、自分の中のタグ行で Olvenar に説明を伝えます。タグは行の先頭（1 文字目）から書きます。"
-        "タグ行はスクリプトのどこにあってもかまいません。Perl、awk、シェルでは # で始まる行はコメントなので、"
+        "<p>スクリプトは、自分の中のタグ行で Olvenar に説明を伝えます。タグは行の先頭（1 "
+        "文字目）から書きます。"
+        "タグ行はスクリプトのどこにあってもかまいません。Perl、awk、シェルでは # "
+        "で始まる行はコメントなので、"
         "スクリプトの動きは変わりません。</p>"
         "<table cellspacing='4'>"
-        "<tr><td><tt>#FUNC 説明</tt></td><td>「機能：」の横に出る説明。最後の #FUNC 行が使われます。</td></tr>"
+        "<tr><td><tt>#FUNC 説明</tt></td><td>「機能：」の横に出る説明。最後の #FUNC "
+        "行が使われます。</td></tr>"
         "<tr><td><tt>#PARM 見出し1 見出し2 見出し3</tt></td>"
         "<td>引数欄の見出し。<b>すべての見出しを 1 行に</b>、空白で区切って書きます。</td></tr>"
         "<tr><td><tt>#PDEF=値</tt></td>"
         "<td>引数欄の初期値。<b>1 行に値を 1 つ</b>書き、最初の 3 行が引数1、2、3 に順に入ります。"
         "値の中の空白もそのまま入ります。</td></tr>"
         "<tr><td><tt>#HINT 説明</tt></td>"
-        "<td>「ヒント」で出る説明の 1 行。大文字の #HINT を行の先頭に書きます。何行でも書けます。</td></tr>"
+        "<td>「ヒント」で出る説明の 1 行。大文字の #HINT "
+        "を行の先頭に書きます。何行でも書けます。</td></tr>"
         "</table>"
         "<p>スクリプトは入力エリアのテキストを標準入力から読み、結果を標準出力に書きます。"
         "引数欄の値はスクリプトの引数になり、/ だけの欄は省かれます。</p>"
@@ -56,10 +60,13 @@ QString keysText()
     const QStringList rows = {
         QStringLiteral("<tr><td>Esc</td><td>実行中のコマンドを止める</td></tr>"),
         QStringLiteral("<tr><td>Tab、Shift+Tab</td><td>次の欄、前の欄へ移る</td></tr>"),
-        QStringLiteral("<tr><td>Space</td><td>フォーカスのあるボタンを押す（起動時は「実行」）</td></tr>"),
-        QStringLiteral("<tr><td>Enter</td><td>フォルダーの一覧で、選んだフォルダーを開く</td></tr>"),
+        QStringLiteral(
+            "<tr><td>Space</td><td>フォーカスのあるボタンを押す（起動時は「実行」）</td></tr>"),
+        QStringLiteral(
+            "<tr><td>Enter</td><td>フォルダーの一覧で、選んだフォルダーを開く</td></tr>"),
         QStringLiteral("<tr><td>↑、↓</td><td>ファイルの一覧で、ファイルを選んで読み込む</td></tr>"),
-        QStringLiteral("<tr><td>%1</td><td>元に戻す（ファイルの読み込みや「↑上に移動」も戻せます）</td></tr>")
+        QStringLiteral(
+            "<tr><td>%1</td><td>元に戻す（ファイルの読み込みや「↑上に移動」も戻せます）</td></tr>")
             .arg(keyName(QKeySequence::Undo)),
         QStringLiteral("<tr><td>%1</td><td>やり直し</td></tr>").arg(keyName(QKeySequence::Redo)),
         QStringLiteral("<tr><td>%1、%2、%3</td><td>切り取り、コピー、貼り付け</td></tr>")
@@ -68,9 +75,9 @@ QString keysText()
         QStringLiteral("<tr><td>%1</td><td>すべて選択</td></tr>")
             .arg(keyName(QKeySequence::SelectAll)),
     };
-    return QStringLiteral("<table cellspacing='4'>") + rows.join(QString())
-           + QStringLiteral("</table><p>ファイルはファイルマネージャーから入力エリアに、"
-                            "スクリプトはバッチプログラムの一覧にドロップしても開けます。</p>");
+    return QStringLiteral("<table cellspacing='4'>") + rows.join(QString()) +
+           QStringLiteral("</table><p>ファイルはファイルマネージャーから入力エリアに、"
+                          "スクリプトはバッチプログラムの一覧にドロップしても開けます。</p>");
 }
 
 QString versionText()

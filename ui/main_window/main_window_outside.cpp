@@ -3,10 +3,10 @@
 // a pane would have led: the same reading, the same refusals and the same messages. The window
 // holds one text at a time, so of several files only the first is opened and the others are
 // named in a message, as are folders and URLs that are no file on this machine.
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QComboBox>
 
 #include "core/settings/remembered_folders.h"
 #include "core/text/file_pattern.h"
@@ -31,10 +31,10 @@ void MainWindow::acceptFilesFromOutside()
 {
     connect(m_ui.input, &TextView::filesDropped, this, &MainWindow::onInputAreaFilesDropped);
     const int script = olvenar::kScriptPane;
-    auto *target = new FileDropTarget({m_ui.fileLists[script]->viewport(),
-                                       m_ui.folderLists[script]->viewport(),
-                                       m_ui.driveLists[script]},
-                                      this);
+    auto *target =
+        new FileDropTarget({m_ui.fileLists[script]->viewport(),
+                            m_ui.folderLists[script]->viewport(), m_ui.driveLists[script]},
+                           this);
     connect(target, &FileDropTarget::dropped, this, &MainWindow::onScriptPaneFilesDropped);
 }
 

@@ -16,7 +16,10 @@ struct OutsideFiles
     QStringList folders;   // not opened: a folder is no text
     QStringList notLocal;  // not opened: not a file on this machine
 
-    bool allOpened() const { return moreFiles.isEmpty() && folders.isEmpty() && notLocal.isEmpty(); }
+    bool allOpened() const
+    {
+        return moreFiles.isEmpty() && folders.isEmpty() && notLocal.isEmpty();
+    }
 };
 
 // Sorts URLs, as a drop brings them. Whether the file can be read is not looked at here: its

@@ -18,8 +18,8 @@ QImage drawWindowIcon(int size)
     const bool large = size >= 48;
     painter.setRenderHint(QPainter::Antialiasing, large);
     const qreal pixel = 1.0 / unit;
-    const qreal outline = large ? std::max(1.0, std::round(size / 40.0)) * pixel
-                                : pixel * (size >= 32 ? 1.0 : 0.8);
+    const qreal outline =
+        large ? std::max(1.0, std::round(size / 40.0)) * pixel : pixel * (size >= 32 ? 1.0 : 0.8);
     painter.scale(unit, unit);
     painter.setPen(QPen(Qt::black, outline, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(QColor(0xFF, 0xFF, 0xC0));
@@ -27,8 +27,8 @@ QImage drawWindowIcon(int size)
     painter.setPen(QPen(QColor(0x00, 0x00, 0x80), large ? 0.7 : 0.8));
     for (qreal y = 4; y < 13; y += 2.5)
         painter.drawLine(QPointF(3, y), QPointF(9, y));
-    painter.setPen(QPen(Qt::black, large ? outline : 0.6, Qt::SolidLine, Qt::SquareCap,
-                        Qt::MiterJoin));
+    painter.setPen(
+        QPen(Qt::black, large ? outline : 0.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(QColor(0xFF, 0xC0, 0xC0));
     const QPointF funnel[] = {{7, 6}, {15, 6}, {12, 10}, {12, 14.5}, {10, 14.5}, {10, 10}};
     painter.drawPolygon(funnel, 6);

@@ -1,13 +1,13 @@
 #include "ui/program/program_arguments.h"
 
-#include "ui/program/program_version.h"
-
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cstdio>
+
+#include "ui/program/program_version.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ void print(std::FILE *stream, const QString &text)
 QString programName()
 {
     const QStringList arguments = QCoreApplication::arguments();
-    return arguments.isEmpty() ? QStringLiteral("olvenar") : QFileInfo(arguments.first()).fileName();
+    return arguments.isEmpty() ? QStringLiteral("olvenar")
+                               : QFileInfo(arguments.first()).fileName();
 }
 
 QString helpText()
@@ -101,11 +102,12 @@ int answerWithoutWindow(const ProgramArguments &arguments)
         return 0;
     case ProgramArguments::Action::ShowVersion:
         // As GNU programs say it: the command, the package, the version.
-        print(stdout, QStringLiteral("olvenar (Olvenar) %1\n").arg(QString::fromLatin1(kProgramVersion)));
+        print(stdout,
+              QStringLiteral("olvenar (Olvenar) %1\n").arg(QString::fromLatin1(kProgramVersion)));
         return 0;
     case ProgramArguments::Action::Refuse:
-        print(stderr, programName() + QStringLiteral(": ") + arguments.error + QStringLiteral("\n\n")
-                          + helpText());
+        print(stderr, programName() + QStringLiteral(": ") + arguments.error +
+                          QStringLiteral("\n\n") + helpText());
         return 2;
     case ProgramArguments::Action::Start:
         break;

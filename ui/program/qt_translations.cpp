@@ -10,8 +10,8 @@ QTranslator *installQtTranslations(const QLocale &locale)
     // "qtbase" holds the texts of Qt's widgets and dialogs; the larger "qt" catalogue adds
     // only modules the program does not use.
     if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || !QCoreApplication::installTranslator(translator)) {
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
         delete translator;
         return nullptr;
     }
