@@ -58,7 +58,6 @@ mirror="$(awk -v release="$codename" '$2 == release { print $1; exit }' <<<"$sou
 mkdir -p build-package/cache/debootstrap build-package/cache/apt
 root="$(mktemp -d "$PWD/build-package/root.XXXXXX")"
 pids=()
-mounts=()
 # The processes running inside the root: those started here, and whatever they started.
 processes_in_root() {
   for link in /proc/[0-9]*/root; do
@@ -70,9 +69,10 @@ cleanup() {
   for pid in "${pids[@]}" $(processes_in_root); do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   for _ in $(seq 50); do [ -z "$(processes_in_root)" ] && break; sleep 0.1; done
-  # The last mount first; a busy one is let go of lazily, so that the root can go.
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-    umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" 2>/dev/null || true
+  # Every mount inside the root, debootstrap's own included, the deepest first; a busy one is
+  # let go of lazily, so that the root can go.
+  for mount in $(awk -v inside="$root/" 'index($2, inside) == 1 { print $2 }' /proc/mounts | sort -r); do
+    umount "$mount" 2>/dev/null || umount -l "$mount" 2>/dev/null || true
   done
   if ! grep -q " $root/" /proc/mounts; then
     rm -rf --one-file-system "$root"
@@ -81,6 +81,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 # A command inside the root, with a clean environment. An array rather than a function, so that
 # a command started in the background is itself the process whose id $! gives.
 in_root=(chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
@@ -98,8 +99,8 @@ printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d" && chmod +x "$root/
 
 # What the root needs to run a program: the processes, and a /dev of its own, thrown away at
 # the end (the machine's own /dev is not lent to it).
-mount -t proc proc "$root/proc" && mounts+=("$root/proc")
-mount -t tmpfs -o mode=755,size=8m olvenar-dev "$root/dev" && mounts+=("$root/dev")
+mount -t proc proc "$root/proc"
+mount -t tmpfs -o mode=755,size=8m olvenar-dev "$root/dev"
 for node in null:1:3 zero:1:5 full:1:7 random:1:8 urandom:1:9 tty:5:0; do
   IFS=: read -r name major minor <<<"$node"
   mknod -m 666 "$root/dev/$name" c "$major" "$minor"
@@ -109,7 +110,7 @@ ln -s /proc/self/fd/0 "$root/dev/stdin"
 ln -s /proc/self/fd/1 "$root/dev/stdout"
 ln -s /proc/self/fd/2 "$root/dev/stderr"
 mkdir "$root/dev/shm" "$root/dev/pts"
-mount -t tmpfs -o mode=1777 olvenar-shm "$root/dev/shm" && mounts+=("$root/dev/shm")
+mount -t tmpfs -o mode=1777 olvenar-shm "$root/dev/shm"
 
 # Packages fetched by an earlier run on this machine are used again (nothing is kept in CI).
 cp -n build-package/cache/apt/*.deb "$root/var/cache/apt/archives/" 2>/dev/null || true

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/message_boxes.h"
+#include "support/rerun_in_child.h"
 #include "support/test_folders.h"
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/main_window/main_window.h"
@@ -240,6 +241,30 @@ TEST(ProgramFileArgument, IsRememberedAndBecomesTheCommandsFolder)
     next.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
     EXPECT_EQ(next.pane(0)->folder(), files.folder());
+}
+
+// A file that may not be read (permissions bind root not, so the case runs as a user whom
+// they bind): the message names it, and the input area stays as it was.
+TEST(ProgramFileArgument, AnUnreadableFileIsSaidAndNothingIsLoaded)
+{
+    if (olvenar_test::needsUnprivilegedChild()) {
+        olvenar_test::rerunInChild(olvenar_test::asUnprivilegedUser());
+        return;
+    }
+    Fixture files;
+    ASSERT_TRUE(QFile::setPermissions(files.path("plain.txt"), QFileDevice::Permissions()));
+    QTemporaryDir home;
+    const QString startedIn = QDir::currentPath();
+    MainWindow window(home.path(), home.filePath(QStringLiteral("settings.sqlite3")));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.controls().input->setText(QStringLiteral("kept\n"));
+    window.openFiles({files.path("plain.txt")});
+    const QStringList messages = olvenar_test::takeMessageBoxes();
+    QDir::setCurrent(startedIn);
+    EXPECT_EQ(window.controls().input->text(), QStringLiteral("kept\n"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(files.path("plain.txt"))) << messages[0].toStdString();
 }
 
 } // namespace
