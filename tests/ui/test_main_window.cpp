@@ -116,7 +116,7 @@ TEST_F(MainWindowTest, TextsAreTheSystemsOwn)
 TEST_F(MainWindowTest, MenuHoldsFileOpen)
 {
     const QList<QAction *> top = window.menuBar()->actions();
-    ASSERT_EQ(top.size(), 1);
+    ASSERT_FALSE(top.isEmpty()); // "ヘルプ" follows (test_help_menu)
     EXPECT_EQ(top[0]->text(), QStringLiteral("ファイル"));
     ASSERT_NE(top[0]->menu(), nullptr);
     // "開く" comes first; the tool's own items follow it.

@@ -15,6 +15,7 @@
 #include "platform/settings/settings_store.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
+#include "ui/main_window/help_menu.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/layout.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     QAction *open = menu->addAction(QStringLiteral("開く"));
     open->setObjectName(QStringLiteral("Open"));
     connect(open, &QAction::triggered, this, &MainWindow::onOpenTriggered);
+    addHelpMenu(this);
 
     createStatusArea(menu);
     statusBar()->setSizeGripEnabled(true);
@@ -95,6 +97,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     resize(sizeHint());
 
     createPanes();
+    acceptFilesFromOutside();
 
     // Made now so that it exists for the whole life of the instance; a failure here is said
     // when the user runs a command, which tries again.

@@ -63,6 +63,11 @@ public:
     // set); more is refused with a message. Tests set a small one.
     void setLargestLoadableResult(qint64 bytes) { m_cycle->setLargestLoadableResult(bytes); }
 
+    // Opens the files named on the command line, once the window has started up: the input
+    // pane moves to the first file's folder as Open moves it, and the file is loaded as a
+    // click on it there loads it. What is not opened is named in a message.
+    void openFiles(const QStringList &paths);
+
 signals:
     // A run cycle has ended, whatever its outcome; the window is idle again.
     void runCycleEnded();
@@ -115,6 +120,12 @@ private:
     // The keys that run from anywhere, and what the controls say about them
     // (main_window_keys.cpp).
     void createRunKeys();
+
+    // Files from outside: the command line and drops (main_window_outside.cpp).
+    void acceptFilesFromOutside();
+    void onInputAreaFilesDropped(const QList<QUrl> &urls);
+    void onScriptPaneFilesDropped(const QList<QUrl> &urls);
+    void showInputPaneAt(const QString &fileName);
 
     MainWindowControls m_ui;
     StatusLine *m_status = nullptr;

@@ -129,12 +129,17 @@ void MainWindow::onOpenTriggered()
 {
     const QString chosen = m_chooseFile(this, m_openFileName);
     const bool confirmed = !chosen.isEmpty() && chosen != m_openFileName;
-    m_openFileName = chosen;
     if (confirmed) {
         // As a dialog that does not keep the current directory: later runs start their
         // commands in the chosen file's folder.
-        QDir::setCurrent(QFileInfo(m_openFileName).absolutePath());
+        QDir::setCurrent(QFileInfo(chosen).absolutePath());
     }
+    showInputPaneAt(chosen);
+}
+
+void MainWindow::showInputPaneAt(const QString &fileName)
+{
+    m_openFileName = fileName;
     FolderPane *input = m_panes[olvenar::kInputPane];
     static_cast<void>(input->setFileName(m_openFileName));
     static_cast<void>(input->setPattern(QStringLiteral("*.*")));

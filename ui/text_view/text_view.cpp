@@ -441,6 +441,11 @@ void TextView::paintEvent(QPaintEvent *event)
         if (caret.intersects(area))
             painter.fillRect(caret, pal.text());
     }
+    if (m_dropPosition >= 0) {
+        const QRect dropCaret = caretRect(m_dropPosition);
+        if (dropCaret.intersects(area))
+            painter.fillRect(dropCaret, pal.text());
+    }
 
     const qsizetype keep = std::max<qsizetype>(to - from + 1, visibleRows());
     m_layouts.trim(first - keep, first + 2 * keep);

@@ -3,7 +3,9 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPointF>
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include "ui/text_view/edit_history.h"
 #include "ui/text_view/input_composition.h"
@@ -74,6 +76,9 @@ public slots:
 signals:
     void textChanged();
     void selectionChanged();
+    // Files (or other URLs) were dropped on an editable view; what becomes of them is the
+    // window's business. A dropped text, by contrast, goes in where it is dropped.
+    void filesDropped(const QList<QUrl> &urls);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -91,6 +96,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void timerEvent(QTimerEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     friend class TextViewAccessible;
@@ -130,6 +139,9 @@ private:
     bool caretDrawn() const;
     void restartCaretBlink();
 
+    // ---- drops (text_view_drop.cpp) ----
+    void showDropPosition(qsizetype position);
+
     // ---- input methods (text_view_input_method.cpp) ----
     qreal composingCaretX(qsizetype row) const; // inside the composed text, from the row start
     QRect composingCaretRect() const;           // the caret, inside the composed text if any
@@ -152,4 +164,5 @@ private:
     InputComposition m_composition;
     QBasicTimer m_caretTimer;
     bool m_caretBlinkOn = true;
+    qsizetype m_dropPosition = -1; // where a dragged text would go in; -1 while none is dragged
 };

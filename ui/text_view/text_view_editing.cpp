@@ -27,6 +27,9 @@ void TextView::setReadOnly(bool readOnly)
     m_rows.setOpenRowShown(!readOnly);
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
     setInputMethodHints(readOnly ? Qt::ImhNone : Qt::ImhMultiLine);
+    // Drops change the text, so only an editable view takes them.
+    setAcceptDrops(!readOnly);
+    viewport()->setAcceptDrops(!readOnly);
     if (readOnly)
         m_composition.clear();
     restartCaretBlink();
