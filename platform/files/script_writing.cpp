@@ -11,13 +11,13 @@ olvenar::Failure writeFailure(const QString &path, const QString &message)
     return {olvenar::FailureKind::System, path.toStdString(), message.toStdString()};
 }
 
-// The read permissions, and the right to run for each who may read.
+// The right to run for each who may read. The "user" bits only say what this process may do
+// and are left out.
 QFile::Permissions runnable(QFile::Permissions permissions)
 {
+    permissions &= ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     if (permissions & QFile::ReadOwner)
         permissions |= QFile::ExeOwner;
-    if (permissions & QFile::ReadUser)
-        permissions |= QFile::ExeUser;
     if (permissions & QFile::ReadGroup)
         permissions |= QFile::ExeGroup;
     if (permissions & QFile::ReadOther)

@@ -1,5 +1,6 @@
 #include "platform/settings/command_history_file.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 using olvenar::HistoryEntry;
 
@@ -103,8 +105,14 @@ olvenar::Result<void> CommandHistoryFile::rewrite(Change &&change)
     // A lock left by a copy that died is taken over after a while; one change takes
     // milliseconds.
     lock.setStaleLockTime(30000);
-    if (!lock.tryLock(m_lockWaitMs))
-        return failure(QStringLiteral("another copy of the tool keeps the history locked"));
+    // Asked for often rather than with the lock's own growing pauses, which let a busy copy
+    // keep it from a waiting one for seconds.
+    QDeadlineTimer deadline(m_lockWaitMs);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return failure(QStringLiteral("another copy of the tool keeps the history locked"));
+        QThread::msleep(5);
+    }
     olvenar::Result<std::vector<HistoryEntry>> entries = Load();
     if (!entries)
         return entries.failure();
@@ -125,7 +133,7 @@ olvenar::Result<void> CommandHistoryFile::write(const std::vector<HistoryEntry> 
         return failure(file.errorString());
     // Commands can carry secrets: the user's alone, as a shell's history is, from the moment
     // the new file takes the old one's place.
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
     if (!file.commit())
         return failure(file.errorString());

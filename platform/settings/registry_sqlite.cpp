@@ -68,12 +68,15 @@ int findKey(sqlite3 *db, const std::string &path, std::int64_t &id)
 // store that the user made read-only stays read-only.
 void keepToOwner(const QString &path)
 {
-    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner
-                                              | QFile::ExeOwner | QFile::ReadUser
-                                              | QFile::WriteUser | QFile::ExeUser;
+    // The owner's, the group's and the others' bits; the "user" ones only say what this
+    // process may do, and would give the owner rights it does not have.
+    constexpr QFile::Permissions kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                                           | QFile::ReadOther | QFile::WriteOther
+                                           | QFile::ExeOther;
     const QFile::Permissions now = QFile::permissions(path);
-    if (now != (now & kOwnerOnly))
-        QFile::setPermissions(path, now & kOwnerOnly);
+    if (now & kOthers)
+        QFile::setPermissions(path, now & kOwner);
 }
 
 constexpr const char *kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
