@@ -113,16 +113,20 @@ TEST_F(MainWindowTest, TextsAreTheSystemsOwn)
     EXPECT_LT(find("Label1(0)")->y(), find("Drive1(1)")->y());
 }
 
-TEST_F(MainWindowTest, MenuHoldsFileOpen)
+TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
 {
     const QList<QAction *> top = window.menuBar()->actions();
     ASSERT_EQ(top.size(), 1);
     EXPECT_EQ(top[0]->text(), QStringLiteral("ファイル"));
     ASSERT_NE(top[0]->menu(), nullptr);
     const QList<QAction *> items = top[0]->menu()->actions();
-    ASSERT_EQ(items.size(), 1);
+    ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0]->text(), QStringLiteral("開く"));
     EXPECT_EQ(items[0]->objectName(), QStringLiteral("Open"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("手順をスクリプトとして保存…"));
+    EXPECT_FALSE(items[1]->isEnabled()); // no chain before a run
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3]->text(), QStringLiteral("コマンド履歴を消去"));
 }
 
 TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)

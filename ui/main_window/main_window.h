@@ -6,20 +6,27 @@
 #include <functional>
 #include <memory>
 
+#include "core/command/run_chain.h"
+#include "core/history/command_history.h"
 #include "platform/run/run_cycle.h"
 #include "platform/settings/settings_store.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/main_window/layout.h"
 #include "ui/text_view/text_view.h"
 
+class CommandRecall;
 class FolderMemory;
 class FolderPane;
+class HistoryList;
 
 class InputArea;
 namespace olvenar {
+class KeptHistory;
 class RegistryApi;
 class Regstry;
 }
+class QAction;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -93,6 +100,25 @@ private:
     QString hintTextOfSelectedScript() const;
     void onHintClicked();
 
+    // The command history: remembering each run's command, Up and Down, the list, clearing
+    // (main_window_history.cpp).
+    void createHistory();
+    void rememberRunCommand();
+    QString scriptPathOfCommand() const;
+    void showHistoryList();
+    void takeHistoryEntry(const olvenar::HistoryEntry &entry);
+    void forgetHistoryEntry(const olvenar::HistoryEntry &entry);
+    void askToClearHistory();
+    void historyChanged();
+
+    // The chain of runs that Move up linked, and saving it as a script
+    // (main_window_chain.cpp).
+    void createChain();
+    void followRunInChain(const RunCycleEnd &end);
+    void followInputInChain();
+    void onSaveChainTriggered();
+    void updateChainAction();
+
     MainWindowControls m_ui;
     StatusLine *m_status = nullptr;
     QShortcut *m_stopShortcut = nullptr;
@@ -109,4 +135,21 @@ private:
     bool m_startedUp = false;
 
     RunCycle *m_cycle = nullptr;
+
+    QMenu *m_fileMenu = nullptr;
+    std::unique_ptr<olvenar::KeptHistory> m_history;
+    CommandRecall *m_recall = nullptr;
+    QPointer<HistoryList> m_historyList;
+    QAction *m_historyButton = nullptr; // the drop-down at the command field's right end
+    // The command texts that filled the field with a script's path: by a pick in the script
+    // pane, and with an entry taken from the history.
+    QString m_pickedCommand;
+    QString m_pickedScript;
+    QString m_recalledCommand;
+    QString m_recalledScript;
+    QString m_runScriptPath; // of the run under way, taken at the click
+
+    olvenar::RunChain m_chain;
+    bool m_movingUp = false;
+    QAction *m_saveChain = nullptr;
 };
