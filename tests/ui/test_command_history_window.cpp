@@ -101,9 +101,10 @@ protected:
         RegistrySqlite store(settings);
         CommandHistorySqlite history(store);
         std::vector<std::string> commands;
-        if (auto loaded = history.Load())
+        if (auto loaded = history.Load()) {
             for (const auto &entry : *loaded)
                 commands.push_back(entry.command);
+        }
         return commands;
     }
 
