@@ -45,7 +45,7 @@ void KeptHistory::StoreWaiting()
     while (stored < m_waiting.size() && Store(m_waiting[stored]))
         ++stored;
     m_waiting.erase(m_waiting.begin(), m_waiting.begin() + std::ptrdiff_t(stored));
-    if (stored > 0 && m_waiting.empty())
+    if (m_waiting.empty() && (stored > 0 || !m_readable))
         Reload();
 }
 

@@ -29,7 +29,8 @@ public:
     void Remember(HistoryEntry entry);
     void Forget(const HistoryEntry &entry);
     void Clear();
-    // Tries the changes that wait once more, now (before the program ends, for instance).
+    // Tries the changes that wait once more, now (now and then, and before the program ends),
+    // and reads the store again when it could not be read before.
     void StoreWaiting();
 
 private:

@@ -232,6 +232,25 @@ TEST(KeptHistory, AStoreThatCannotBeReadGivesAHistoryInMemory)
     EXPECT_EQ(Commands(history.Entries()), (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(Commands(store.entries), (std::vector<std::string>{"unreadable"}));
 
+    // Once the store can be read and written again, what waited lands, and the history is
+    // the store's.
+    store.refuseReads = false;
+    store.refuseWrites = false;
+    history.StoreWaiting();
+    EXPECT_TRUE(history.IsKept());
+    EXPECT_EQ(Commands(history.Entries()), (std::vector<std::string>{"b", "a", "unreadable"}));
+
+    // A store that could not be read, with nothing waiting, is read again when asked to.
+    SwitchableStore later;
+    RememberCommand(later.entries, Entry("there all along"));
+    later.refuseReads = true;
+    KeptHistory fresh(&later);
+    EXPECT_FALSE(fresh.IsKept());
+    later.refuseReads = false;
+    fresh.StoreWaiting();
+    EXPECT_TRUE(fresh.IsKept());
+    EXPECT_EQ(Commands(fresh.Entries()), (std::vector<std::string>{"there all along"}));
+
     KeptHistory memoryOnly(nullptr);
     memoryOnly.Remember(Entry("a"));
     EXPECT_EQ(Commands(memoryOnly.Entries()), (std::vector<std::string>{"a"}));

@@ -18,6 +18,7 @@
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
+#include "support/test_folders.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
@@ -147,8 +148,11 @@ TEST_F(HistoryFaultTest, AStoreLockedByAnotherProgramKeepsTheHistoryWaitingUntil
     EXPECT_TRUE(settingsState(w).contains(kNotKept)) << settingsState(w).toStdString();
     EXPECT_EQ(recalled(w, 2), (QStringList{QStringLiteral("echo while locked"), QStringLiteral("echo before")}));
 
+    // Once the lock is gone the history lands, without anything more from the user.
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+    EXPECT_TRUE(olvenar_test::waitUntil([&] { return !settingsState(w).contains(kNotKept); }, 10000));
+    EXPECT_EQ(stored(), (std::vector<std::string>{"echo while locked", "echo before"}));
     run(w, "echo after");
     EXPECT_FALSE(settingsState(w).contains(kNotKept)) << settingsState(w).toStdString();
     EXPECT_EQ(stored(), (std::vector<std::string>{"echo after", "echo while locked", "echo before"}));

@@ -27,6 +27,7 @@ class Regstry;
 }
 class QAction;
 class QMenu;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -110,6 +111,7 @@ private:
     void forgetHistoryEntry(const olvenar::HistoryEntry &entry);
     void askToClearHistory();
     void historyChanged();
+    void showHistoryState();
 
     // The chain of runs that Move up linked, and saving it as a script
     // (main_window_chain.cpp).
@@ -141,6 +143,7 @@ private:
     CommandRecall *m_recall = nullptr;
     QPointer<HistoryList> m_historyList;
     QAction *m_historyButton = nullptr; // the drop-down at the command field's right end
+    QTimer *m_historyRetry = nullptr;   // offers a history that was not kept to the store again
     // The command texts that filled the field with a script's path: by a pick in the script
     // pane, and with an entry taken from the history.
     QString m_pickedCommand;

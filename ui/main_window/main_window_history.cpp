@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
 
 #include "core/history/kept_history.h"
 #include "ui/command_history/command_recall.h"
@@ -22,6 +23,10 @@ namespace {
 // A command or parameter comes back from the history whole: the fields' usual limit of 32767
 // characters would cut a long one short.
 constexpr int kLongestFieldText = 1 << 20;
+
+// How often a history that the store did not keep is offered to it again, as the folders are:
+// a lock that another program held goes, and the history lands without the user's doing.
+constexpr int kHistoryRetryMs = 3000;
 
 QString fromUtf8(const std::string &text)
 {
@@ -58,6 +63,14 @@ void MainWindow::createHistory()
                                  nullptr, Qt::WidgetShortcut);
     connect(search, &QShortcut::activated, this, &MainWindow::showHistoryList);
 
+    m_historyRetry = new QTimer(this);
+    m_historyRetry->setInterval(kHistoryRetryMs);
+    connect(m_historyRetry, &QTimer::timeout, this, [this] {
+        m_history->StoreWaiting();
+        showHistoryState();
+    });
+    showHistoryState();
+
     QAction *clear = m_fileMenu->addAction(QStringLiteral("コマンド履歴を消去"));
     clear->setObjectName(QStringLiteral("ClearCommandHistory"));
     connect(clear, &QAction::triggered, this, &MainWindow::askToClearHistory);
@@ -93,6 +106,15 @@ void MainWindow::historyChanged()
     m_recall->restart();
     if (m_historyList && m_historyList->isVisible())
         m_historyList->setEntries(m_history->Entries());
+    showHistoryState();
+}
+
+void MainWindow::showHistoryState()
+{
+    if (m_history->IsKept())
+        m_historyRetry->stop();
+    else if (!m_historyRetry->isActive())
+        m_historyRetry->start();
     showSettingsState();
 }
 
