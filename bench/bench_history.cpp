@@ -36,11 +36,12 @@ double median(std::vector<double> values)
 olvenar::HistoryEntry entry(int n)
 {
     olvenar::HistoryEntry e;
-    e.command = "awk -F, '$" + std::to_string(n % 7 + 1) + " ~ /pattern-" + std::to_string(n)
-                + "/ { print $1, $3 }'";
+    e.command = "awk -F, '$" + std::to_string(n % 7 + 1) + " ~ /pattern-" + std::to_string(n) +
+                "/ { print $1, $3 }'";
     if (n % 100 == 0)
         e.command += " # " + std::string(10 * 1024, 'x');
-    e.parameters = {"-v", "limit=" + std::to_string(n), n % 3 == 0 ? "" : "ファイル名 " + std::to_string(n)};
+    e.parameters = {"-v", "limit=" + std::to_string(n),
+                    n % 3 == 0 ? "" : "ファイル名 " + std::to_string(n)};
     e.scriptPath = n % 5 == 0 ? "/home/user/scripts/filter-" + std::to_string(n) + ".awk" : "";
     e.time = 1700000000 + n;
     return e;
@@ -123,7 +124,8 @@ int main(int argc, char **argv)
         rememberMs.push_back(clock.nsecsElapsed() / 1e6);
     }
 
-    std::printf("command history with %zu entries (median of %d)\n", olvenar::kHistoryLimit, repetitions);
+    std::printf("command history with %zu entries (median of %d)\n", olvenar::kHistoryLimit,
+                repetitions);
     std::printf("  read from the settings file           %8.2f ms\n", median(loadMs));
     std::printf("  window opened and shown, history read %8.2f ms\n", median(windowMs));
     std::printf("  one step of Up                        %8.1f us\n", median(upUs));

@@ -20,8 +20,9 @@ void RememberCommand(std::vector<HistoryEntry> &newestFirst, HistoryEntry entry)
 
 bool ForgetCommand(std::vector<HistoryEntry> &newestFirst, const HistoryEntry &entry)
 {
-    const auto same = std::find_if(newestFirst.begin(), newestFirst.end(),
-                                   [&](const HistoryEntry &kept) { return IsSameCommand(kept, entry); });
+    const auto same =
+        std::find_if(newestFirst.begin(), newestFirst.end(),
+                     [&](const HistoryEntry &kept) { return IsSameCommand(kept, entry); });
     if (same == newestFirst.end())
         return false;
     newestFirst.erase(same);

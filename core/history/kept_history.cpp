@@ -70,9 +70,8 @@ void KeptHistory::Wait(Change change)
 
     // Once kHistoryLimit commands wait to be remembered, all that the store held before them
     // falls off the end when they land: a clear says so, and the oldest beyond the limit go.
-    const auto remembered = std::count_if(m_waiting.begin(), m_waiting.end(), [](const Change &c) {
-        return c.what == What::Remember;
-    });
+    const auto remembered = std::count_if(m_waiting.begin(), m_waiting.end(),
+                                          [](const Change &c) { return c.what == What::Remember; });
     if (std::size_t(remembered) < kHistoryLimit)
         return;
     std::erase_if(m_waiting, [](const Change &c) { return c.what != What::Remember; });

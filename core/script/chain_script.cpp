@@ -23,7 +23,8 @@ void AppendTagLines(std::string &text, const ChainScript &script, std::string_vi
     text += OneLine(script.description);
     text += lineEnd;
     std::size_t hintCount = script.hints.size();
-    while (hintCount > 0 && OneLine(script.hints[hintCount - 1]).find_first_not_of(' ') == std::string::npos)
+    while (hintCount > 0 &&
+           OneLine(script.hints[hintCount - 1]).find_first_not_of(' ') == std::string::npos)
         --hintCount; // blank lines at the end of the hints show as nothing
     for (std::size_t i = 0; i < hintCount; ++i) {
         const std::string hint = OneLine(script.hints[i]);
@@ -109,9 +110,9 @@ std::string WithChainScriptExtension(std::string_view name, CommandInterpreter i
 {
     const std::string_view extension = ChainScriptExtension(interpreter);
     std::string named(name);
-    const bool hasIt = name.size() >= extension.size()
-                       && ContainsIgnoringAsciiCase(name.substr(name.size() - extension.size()),
-                                                    extension);
+    const bool hasIt =
+        name.size() >= extension.size() &&
+        ContainsIgnoringAsciiCase(name.substr(name.size() - extension.size()), extension);
     if (!hasIt)
         named += extension;
     return named;
@@ -126,8 +127,9 @@ std::optional<ChainScriptNameProblem> ProblemWithChainScriptName(std::string_vie
         if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
             return ChainScriptNameProblem::ControlCharacter;
     }
-    if (name == "." || name == ".." || name.find('/') != std::string_view::npos
-        || (interpreter == CommandInterpreter::WindowsCmd && name.find('\\') != std::string_view::npos))
+    if (name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+        (interpreter == CommandInterpreter::WindowsCmd &&
+         name.find('\\') != std::string_view::npos))
         return ChainScriptNameProblem::Reserved;
     if (interpreter == CommandInterpreter::WindowsCmd && name.find('%') != std::string_view::npos)
         return ChainScriptNameProblem::PercentSign;

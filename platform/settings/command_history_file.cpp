@@ -60,8 +60,8 @@ CommandHistoryFile::CommandHistoryFile(const QString &path, int lockWaitMs)
 
 QString CommandHistoryFile::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/olvenar/command-history.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/olvenar/command-history.json");
 }
 
 olvenar::Failure CommandHistoryFile::failure(const QString &message) const
@@ -79,8 +79,8 @@ olvenar::Result<std::vector<HistoryEntry>> CommandHistoryFile::Load()
     QJsonParseError parsed;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parsed);
     const QJsonObject root = document.object();
-    if (parsed.error != QJsonParseError::NoError
-        || root.value(QStringLiteral("format")).toString() != kFormat)
+    if (parsed.error != QJsonParseError::NoError ||
+        root.value(QStringLiteral("format")).toString() != kFormat)
         return failure(QStringLiteral("not a command history"));
     // A history of a later version of the tool is left alone for that version.
     if (root.value(QStringLiteral("version")).toInt() != kVersion)
@@ -96,8 +96,7 @@ olvenar::Result<std::vector<HistoryEntry>> CommandHistoryFile::Load()
     return entries;
 }
 
-template <typename Change>
-olvenar::Result<void> CommandHistoryFile::rewrite(Change &&change)
+template <typename Change> olvenar::Result<void> CommandHistoryFile::rewrite(Change &&change)
 {
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return failure(QStringLiteral("the folder cannot be made"));

@@ -32,8 +32,7 @@ public:
 
 private:
     // Reads the entries, lets `change` rework them and writes them back, all under the lock.
-    template <typename Change>
-    olvenar::Result<void> rewrite(Change &&change);
+    template <typename Change> olvenar::Result<void> rewrite(Change &&change);
     olvenar::Result<void> write(const std::vector<olvenar::HistoryEntry> &entries);
     olvenar::Failure failure(const QString &message) const;
 

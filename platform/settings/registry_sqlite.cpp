@@ -71,9 +71,8 @@ void keepToOwner(const QString &path)
     // The owner's, the group's and the others' bits; the "user" ones only say what this
     // process may do, and would give the owner rights it does not have.
     constexpr QFile::Permissions kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                           | QFile::ReadOther | QFile::WriteOther
-                                           | QFile::ExeOther;
+    constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     const QFile::Permissions now = QFile::permissions(path);
     if (now & kOthers)
         QFile::setPermissions(path, now & kOwner);
@@ -147,13 +146,14 @@ RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
     keepStoreToOwner(m_path);
 
     // What is deleted (a cleared command history) is overwritten, not left in free pages.
-    if (!execSql(m_db, "PRAGMA journal_mode=WAL") || !execSql(m_db, "PRAGMA synchronous=FULL")
-        || !execSql(m_db, "PRAGMA secure_delete=ON"))
+    if (!execSql(m_db, "PRAGMA journal_mode=WAL") || !execSql(m_db, "PRAGMA synchronous=FULL") ||
+        !execSql(m_db, "PRAGMA secure_delete=ON"))
         return OpenOutcome::Unavailable;
 
     // A store that has its schema needs no write to open: another program that holds the
     // write lock for a long time must not keep the tool from reading its settings.
-    const std::optional<std::int64_t> tables = firstNumber(m_db, "SELECT count(*) FROM sqlite_schema");
+    const std::optional<std::int64_t> tables =
+        firstNumber(m_db, "SELECT count(*) FROM sqlite_schema");
     if (tables && *tables != 0)
         return OpenOutcome::Ready;
 
@@ -188,7 +188,8 @@ RegistrySqlite::OpenOutcome RegistrySqlite::checkFile()
         if (!verdict || std::strcmp(verdict, "ok") != 0)
             return OpenOutcome::Damaged;
     }
-    const std::optional<std::int64_t> tables = firstNumber(m_db, "SELECT count(*) FROM sqlite_schema");
+    const std::optional<std::int64_t> tables =
+        firstNumber(m_db, "SELECT count(*) FROM sqlite_schema");
     const std::optional<std::int64_t> applicationId = firstNumber(m_db, "PRAGMA application_id");
     const std::optional<std::int64_t> version = firstNumber(m_db, "PRAGMA user_version");
     if (!tables || !applicationId || !version)
@@ -286,7 +287,7 @@ RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::
         for (std::size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
             const std::string prefix = path.substr(0, end);
             SqliteStatement insert(m_db, "INSERT INTO reg_key (path, folded) VALUES (?1, ?2) "
-                                   "ON CONFLICT (folded) DO NOTHING");
+                                         "ON CONFLICT (folded) DO NOTHING");
             insert.bind(1, prefix).bind(2, folded(prefix));
             if (insert.step() != SQLITE_DONE)
                 return false;
@@ -331,9 +332,9 @@ RegStatus RegistrySqlite::setValue(RegHandle handle, const std::string &name, Re
     const int rc = inWriteTransaction(m_db, [&] {
         // A value keeps the spelling of its name from when it was first stored.
         SqliteStatement upsert(m_db, "INSERT INTO reg_value (key_id, name, folded, type, data) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5) "
-                               "ON CONFLICT (key_id, folded) DO UPDATE SET "
-                               "type = excluded.type, data = excluded.data");
+                                     "VALUES (?1, ?2, ?3, ?4, ?5) "
+                                     "ON CONFLICT (key_id, folded) DO UPDATE SET "
+                                     "type = excluded.type, data = excluded.data");
         upsert.bind(1, *keyId).bind(2, name).bind(3, folded(name)).bind(4, std::int64_t{type});
         upsert.bindBlob(5, data, size);
         return upsert.step() == SQLITE_DONE;
@@ -349,7 +350,8 @@ RegStatus RegistrySqlite::queryValue(RegHandle handle, const std::string &name, 
         return kRegInvalidHandle;
     if (data && !size)
         return kRegInvalidParameter;
-    SqliteStatement select(m_db, "SELECT type, data FROM reg_value WHERE key_id = ?1 AND folded = ?2");
+    SqliteStatement select(m_db,
+                           "SELECT type, data FROM reg_value WHERE key_id = ?1 AND folded = ?2");
     select.bind(1, *keyId).bind(2, folded(name));
     const int rc = select.step();
     if (rc == SQLITE_DONE)

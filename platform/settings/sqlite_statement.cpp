@@ -28,9 +28,9 @@ SqliteStatement &SqliteStatement::bind(int index, std::int64_t number)
 SqliteStatement &SqliteStatement::bindBlob(int index, const void *data, std::size_t size)
 {
     // A null pointer would bind NULL; an empty value is an empty blob.
-    keep(size == 0 ? sqlite3_bind_zeroblob(m_stmt, index, 0)
-                   : sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(size),
-                                         SQLITE_TRANSIENT));
+    keep(size == 0
+             ? sqlite3_bind_zeroblob(m_stmt, index, 0)
+             : sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(size), SQLITE_TRANSIENT));
     return *this;
 }
 

@@ -11,7 +11,8 @@ using namespace olvenar;
 ChainScript ThreeSteps()
 {
     ChainScript script;
-    script.description = "\xE5\x88\x97\xE3\x82\x92\xE6\x95\xB4\xE3\x81\x88\xE3\x82\x8B"; // 列を整える
+    script.description =
+        "\xE5\x88\x97\xE3\x82\x92\xE6\x95\xB4\xE3\x81\x88\xE3\x82\x8B"; // 列を整える
     script.hints = {"first: the column", "", "second: the width", "", ""};
     script.steps = {"grep -v '^#' ; echo end", "sort -t, -k2 | uniq -c", "awk '{print $1}'  x  "};
     return script;
@@ -19,20 +20,21 @@ ChainScript ThreeSteps()
 
 TEST(ChainScriptText, PosixShellScriptWithTagLinesAndOnePipeline)
 {
-    const std::string expected = "#!/bin/sh\n"
-                                 "#FUNC \xE5\x88\x97\xE3\x82\x92\xE6\x95\xB4\xE3\x81\x88\xE3\x82\x8B\n"
-                                 "#HINT first: the column\n"
-                                 "#HINT\n"
-                                 "#HINT second: the width\n"
-                                 "# The steps ran without arguments; the script's own are not passed to them.\n"
-                                 "set --\n"
-                                 "(\n"
-                                 "grep -v '^#' ; echo end\n"
-                                 ") | (\n"
-                                 "sort -t, -k2 | uniq -c\n"
-                                 ") | (\n"
-                                 "awk '{print $1}'  x  \n"
-                                 ")\n";
+    const std::string expected =
+        "#!/bin/sh\n"
+        "#FUNC \xE5\x88\x97\xE3\x82\x92\xE6\x95\xB4\xE3\x81\x88\xE3\x82\x8B\n"
+        "#HINT first: the column\n"
+        "#HINT\n"
+        "#HINT second: the width\n"
+        "# The steps ran without arguments; the script's own are not passed to them.\n"
+        "set --\n"
+        "(\n"
+        "grep -v '^#' ; echo end\n"
+        ") | (\n"
+        "sort -t, -k2 | uniq -c\n"
+        ") | (\n"
+        "awk '{print $1}'  x  \n"
+        ")\n";
     EXPECT_EQ(ChainScriptText(ThreeSteps(), CommandInterpreter::PosixShell), expected);
 }
 
@@ -40,7 +42,8 @@ TEST(ChainScriptText, TheTagLinesReadBackAsWritten)
 {
     ChainScript script = ThreeSteps();
     script.description = "two\nlines\r and a tab\t";
-    for (CommandInterpreter interpreter : {CommandInterpreter::PosixShell, CommandInterpreter::WindowsCmd}) {
+    for (CommandInterpreter interpreter :
+         {CommandInterpreter::PosixShell, CommandInterpreter::WindowsCmd}) {
         const std::string text = ChainScriptText(script, interpreter);
         const ScriptHeader header = ReadScriptHeader(text);
         EXPECT_EQ(header.functionText, " two lines  and a tab ");
@@ -63,8 +66,9 @@ TEST(ChainScriptText, WindowsBatchFileRunsThePipelineBeforeItsTagLines)
               "#HINT second: the width\r\n");
     // One step runs in the batch file's own cmd, which expands "%PATTERN%" itself.
     script.steps = {"findstr %PATTERN%"};
-    EXPECT_NE(ChainScriptText(script, CommandInterpreter::WindowsCmd).find("\r\n(findstr %PATTERN%)\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ChainScriptText(script, CommandInterpreter::WindowsCmd).find("\r\n(findstr %PATTERN%)\r\n"),
+        std::string::npos);
 }
 
 TEST(ChainScriptText, AStepEndingInABackslashKeepsItForItself)
@@ -72,14 +76,16 @@ TEST(ChainScriptText, AStepEndingInABackslashKeepsItForItself)
     ChainScript script;
     script.steps = {"echo a \\", "cat \\\\", "cat"};
     const std::string text = ChainScriptText(script, CommandInterpreter::PosixShell);
-    EXPECT_NE(text.find("\necho a '\\'\n) | (\ncat \\\\\n) | (\ncat\n)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\necho a '\\'\n) | (\ncat \\\\\n) | (\ncat\n)\n"), std::string::npos)
+        << text;
 }
 
 TEST(ChainScriptNames, ExtensionAddedUnlessThere)
 {
     EXPECT_EQ(WithChainScriptExtension("steps", CommandInterpreter::PosixShell), "steps.sh");
     EXPECT_EQ(WithChainScriptExtension("steps.SH", CommandInterpreter::PosixShell), "steps.SH");
-    EXPECT_EQ(WithChainScriptExtension("steps.sh.txt", CommandInterpreter::PosixShell), "steps.sh.txt.sh");
+    EXPECT_EQ(WithChainScriptExtension("steps.sh.txt", CommandInterpreter::PosixShell),
+              "steps.sh.txt.sh");
     EXPECT_EQ(WithChainScriptExtension("steps", CommandInterpreter::WindowsCmd), "steps.bat");
 }
 

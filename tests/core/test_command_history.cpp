@@ -57,7 +57,8 @@ TEST(CommandHistoryRules, WhatMakesTwoCommandsTheSame)
         {"another time and script", Entry("sort", "", "", "", 5), withScript, true},
         {"another parameter", Entry("sort", "-r"), Entry("sort", "-n"), false},
         {"the parameter in another field", Entry("sort", "-r"), Entry("sort", "", "-r"), false},
-        {"spaces at the end of the command are kept as typed", Entry("sort "), Entry("sort"), false},
+        {"spaces at the end of the command are kept as typed", Entry("sort "), Entry("sort"),
+         false},
         {"letter case counts", Entry("Sort"), Entry("sort"), false},
         {"newlines count", Entry("a\nb"), Entry("a b"), false},
     };
@@ -178,7 +179,8 @@ TEST(KeptHistory, AStoreThatRefusesChangesLeavesThemInMemoryUntilItTakesThemInOr
 
     store.refuseWrites = false;
     history.Remember(Entry("e"));
-    EXPECT_EQ(store.log, (std::vector<std::string>{"remember c", "forget a", "remember d", "remember e"}));
+    EXPECT_EQ(store.log,
+              (std::vector<std::string>{"remember c", "forget a", "remember d", "remember e"}));
     EXPECT_TRUE(history.IsKept());
     EXPECT_EQ(Commands(history.Entries()), (std::vector<std::string>{"e", "d", "c", "b"}));
 }

@@ -25,7 +25,8 @@
 
 namespace {
 
-const QString kNotKept = QStringLiteral("コマンド履歴を保存できません。履歴はこのウィンドウを閉じるまで使えます。");
+const QString kNotKept =
+    QStringLiteral("コマンド履歴を保存できません。履歴はこのウィンドウを閉じるまで使えます。");
 
 QByteArray readBytes(const QString &path)
 {
@@ -102,7 +103,8 @@ TEST_F(HistoryFaultTest, ASettingsFileReplacedByGarbageStartsANewHistoryThatIsKe
     run(w, "echo new");
     EXPECT_FALSE(settingsState(w).contains(kNotKept)) << settingsState(w).toStdString();
     EXPECT_EQ(stored(), std::vector<std::string>{"echo new"});
-    const QStringList aside = QDir(configFolder).entryList({QStringLiteral("settings.sqlite3.damaged-*")}, QDir::Files);
+    const QStringList aside =
+        QDir(configFolder).entryList({QStringLiteral("settings.sqlite3.damaged-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readBytes(configFolder + QLatin1Char('/') + aside[0]), garbage);
 }
@@ -112,8 +114,9 @@ TEST_F(HistoryFaultTest, AHistoryTableInAnotherShapeIsLeftAloneAndTheHistoryLive
     seed({});
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(settings).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE command_history (note TEXT); "
-                                  "INSERT INTO command_history VALUES ('from another version')",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE command_history (note TEXT); "
+                           "INSERT INTO command_history VALUES ('from another version')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(other);
@@ -122,14 +125,16 @@ TEST_F(HistoryFaultTest, AHistoryTableInAnotherShapeIsLeftAloneAndTheHistoryLive
     EXPECT_TRUE(settingsState(w).contains(kNotKept)) << settingsState(w).toStdString();
     run(w, "echo one");
     run(w, "echo two");
-    EXPECT_EQ(recalled(w, 2), (QStringList{QStringLiteral("echo two"), QStringLiteral("echo one")}));
+    EXPECT_EQ(recalled(w, 2),
+              (QStringList{QStringLiteral("echo two"), QStringLiteral("echo one")}));
     EXPECT_TRUE(settingsState(w).contains(kNotKept));
 
     ASSERT_EQ(sqlite3_open(QFile::encodeName(settings).constData(), &other), SQLITE_OK);
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(other, "SELECT note FROM command_history", -1, &statement, nullptr);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "from another version");
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)),
+                 "from another version");
     EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
     sqlite3_finalize(statement);
     sqlite3_close(other);
@@ -143,19 +148,23 @@ TEST_F(HistoryFaultTest, AStoreLockedByAnotherProgramKeepsTheHistoryWaitingUntil
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     olvenar_test::RunWindow w(QString(), settings);
-    EXPECT_EQ(recalled(w, 1), QStringList{QStringLiteral("echo before")}); // read in spite of the lock
+    EXPECT_EQ(recalled(w, 1),
+              QStringList{QStringLiteral("echo before")}); // read in spite of the lock
     run(w, "echo while locked");
     EXPECT_TRUE(settingsState(w).contains(kNotKept)) << settingsState(w).toStdString();
-    EXPECT_EQ(recalled(w, 2), (QStringList{QStringLiteral("echo while locked"), QStringLiteral("echo before")}));
+    EXPECT_EQ(recalled(w, 2),
+              (QStringList{QStringLiteral("echo while locked"), QStringLiteral("echo before")}));
 
     // Once the lock is gone the history lands, without anything more from the user.
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
-    EXPECT_TRUE(olvenar_test::waitUntil([&] { return !settingsState(w).contains(kNotKept); }, 10000));
+    EXPECT_TRUE(
+        olvenar_test::waitUntil([&] { return !settingsState(w).contains(kNotKept); }, 10000));
     EXPECT_EQ(stored(), (std::vector<std::string>{"echo while locked", "echo before"}));
     run(w, "echo after");
     EXPECT_FALSE(settingsState(w).contains(kNotKept)) << settingsState(w).toStdString();
-    EXPECT_EQ(stored(), (std::vector<std::string>{"echo after", "echo while locked", "echo before"}));
+    EXPECT_EQ(stored(),
+              (std::vector<std::string>{"echo after", "echo while locked", "echo before"}));
 }
 
 TEST_F(HistoryFaultTest, AReadOnlyConfigurationFolderGivesAHistoryInMemoryAndChangesNothing)

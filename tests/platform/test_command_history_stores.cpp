@@ -68,7 +68,8 @@ const StoreKind kSqlite{"SettingsFile", [](const QString &folder) {
                             OpenedStore opened;
                             opened.settings = std::make_unique<RegistrySqlite>(
                                 folder + QStringLiteral("/settings.sqlite3"), 3000);
-                            opened.history = std::make_unique<CommandHistorySqlite>(*opened.settings);
+                            opened.history =
+                                std::make_unique<CommandHistorySqlite>(*opened.settings);
                             return opened;
                         }};
 const StoreKind kFile{"FileOfItsOwn", [](const QString &folder) {
@@ -104,8 +105,9 @@ TEST_P(HistoryStoreSuite, AnEmptyStoreHasNoHistory)
 
 TEST_P(HistoryStoreSuite, EntriesComeBackByteForByteAfterARestart)
 {
-    HistoryEntry awkward = Entry(std::string("  grep -v '^#' ; echo \"$HOME\" | tr 'a\x01' \\\n x  ") + '\0' + "end ",
-                                 " 日本語　", "", "ＡＢＣ\t");
+    HistoryEntry awkward =
+        Entry(std::string("  grep -v '^#' ; echo \"$HOME\" | tr 'a\x01' \\\n x  ") + '\0' + "end ",
+              " 日本語　", "", "ＡＢＣ\t");
     awkward.scriptPath = "/home/花子/my scripts/it's.sh";
     awkward.time = 1712345678;
     HistoryEntry large = Entry(std::string(100 * 1024, 'x') + "\xE6\x97\xA5");
@@ -156,7 +158,10 @@ TEST_P(HistoryStoreSuite, FollowsTheRulesOfTheHistory)
 // Two running copies, each remembering its own commands as fast as it can.
 TEST_P(HistoryStoreSuite, TwoProcessesWritingAtOnceKeepEachOthersEntries)
 {
-    { OpenedStore created = open(); ASSERT_TRUE(created.history->Load().ok()); }
+    {
+        OpenedStore created = open();
+        ASSERT_TRUE(created.history->Load().ok());
+    }
     constexpr int kWrites = 120;
     int start[2];
     ASSERT_EQ(pipe(start), 0);
@@ -173,7 +178,8 @@ TEST_P(HistoryStoreSuite, TwoProcessesWritingAtOnceKeepEachOthersEntries)
             OpenedStore store = open();
             int failures = 0;
             for (int n = 0; n < kWrites; ++n)
-                failures += !store.history->Remember(Entry(std::string(copy) + std::to_string(n))).ok();
+                failures +=
+                    !store.history->Remember(Entry(std::string(copy) + std::to_string(n))).ok();
             _exit(std::min(failures, 100));
         }
         children.push_back(child);
@@ -209,7 +215,8 @@ protected:
     // The mode bits; the "user" permissions say what this process may do, not what is set.
     static QFile::Permissions mode(const QString &path)
     {
-        return QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        return QFileInfo(path).permissions() &
+               ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     }
     static constexpr QFile::Permissions kOwnerReadWrite = QFile::ReadOwner | QFile::WriteOwner;
     static constexpr QFile::Permissions kOwnerFolder = kOwnerReadWrite | QFile::ExeOwner;
@@ -228,7 +235,8 @@ TEST_F(SettingsFilePermissions, ANewStoreAndItsFolderAreTheUsersAlone)
     CommandHistorySqlite history(store);
     ASSERT_TRUE(history.Remember(Entry("curl -u me:secret https://example.org")).ok());
     EXPECT_EQ(mode(folder), kOwnerFolder);
-    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+    for (const QString &file :
+         {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(QFileInfo::exists(file));
         EXPECT_EQ(mode(file), kOwnerReadWrite);
@@ -242,8 +250,12 @@ TEST_F(SettingsFilePermissions, AnExistingStoreIsMendedWhenItIsOpened)
     const QString folder = QFileInfo(path).absolutePath();
     ASSERT_TRUE(path.startsWith(QDir::homePath()) || qEnvironmentVariableIsSet("XDG_CONFIG_HOME"));
     QDir().mkpath(folder);
-    { RegistrySqlite earlier(path); ASSERT_TRUE(earlier.isOpen()); }
-    ASSERT_TRUE(QFile::setPermissions(folder, kOwnerFolder | kOpen | QFile::ExeGroup | QFile::ExeOther));
+    {
+        RegistrySqlite earlier(path);
+        ASSERT_TRUE(earlier.isOpen());
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(folder, kOwnerFolder | kOpen | QFile::ExeGroup | QFile::ExeOther));
     ASSERT_NE(mode(folder), kOwnerFolder);
     for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         QFile::setPermissions(file, kOwnerReadWrite | kOpen);
@@ -265,7 +277,10 @@ TEST_F(SettingsFilePermissions, AccessIsOnlyEverTakenAwayNeverGiven)
     // A folder that someone chose for the store keeps its own access; a store that the user
     // made read-only stays read-only.
     const QString path = dir.filePath(QStringLiteral("settings.sqlite3"));
-    { RegistrySqlite earlier(path); ASSERT_TRUE(earlier.isOpen()); }
+    {
+        RegistrySqlite earlier(path);
+        ASSERT_TRUE(earlier.isOpen());
+    }
     const QFile::Permissions folderBefore = mode(dir.path());
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | kOpen));
     RegistrySqlite store(path);
@@ -314,11 +329,15 @@ TEST(CommandHistorySqliteOnDisk, AHistoryTableOfAnotherShapeIsLeftAsItWas)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.sqlite3"));
-    { RegistrySqlite made(path); ASSERT_TRUE(made.isOpen()); }
+    {
+        RegistrySqlite made(path);
+        ASSERT_TRUE(made.isOpen());
+    }
     sqlite3 *other = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE command_history (something TEXT); "
-                                  "INSERT INTO command_history VALUES ('kept')",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE command_history (something TEXT); "
+                           "INSERT INTO command_history VALUES ('kept')",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(other);
@@ -330,7 +349,8 @@ TEST(CommandHistorySqliteOnDisk, AHistoryTableOfAnotherShapeIsLeftAsItWas)
     EXPECT_FALSE(history.Remember(Entry("sort")).ok());
     EXPECT_FALSE(history.Forget(Entry("sort")).ok());
     sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(store.connection(), "SELECT something FROM command_history", -1, &statement, nullptr);
+    sqlite3_prepare_v2(store.connection(), "SELECT something FROM command_history", -1, &statement,
+                       nullptr);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "kept");
     sqlite3_finalize(statement);
@@ -353,9 +373,10 @@ TEST(CommandHistoryFileOnDisk, AFileThatIsNoHistoryIsLeftAsItWas)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("command-history.json"));
-    for (const QByteArray &garbage : {QByteArray("{\"entries\": [tru"), QByteArray("\x00\x01\x02", 3),
-                                      QByteArray("{\"format\": \"something else\"}"),
-                                      QByteArray("{\"format\": \"olvenar-command-history\", \"version\": 2}")}) {
+    for (const QByteArray &garbage :
+         {QByteArray("{\"entries\": [tru"), QByteArray("\x00\x01\x02", 3),
+          QByteArray("{\"format\": \"something else\"}"),
+          QByteArray("{\"format\": \"olvenar-command-history\", \"version\": 2}")}) {
         SCOPED_TRACE(garbage.toStdString());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -383,7 +404,8 @@ TEST(CommandHistoryFileOnDisk, ALockHeldByAnotherCopyRefusesChangesUntilItGoes)
     }
     EXPECT_TRUE(history.Remember(Entry("after")).ok());
     EXPECT_EQ(Commands(history.Load()), (std::vector<std::string>{"after", "before"}));
-    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+    EXPECT_EQ(QFileInfo(path).permissions() &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               QFile::ReadOwner | QFile::WriteOwner);
 }
 

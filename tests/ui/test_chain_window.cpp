@@ -59,7 +59,8 @@ class ChainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        w = std::make_unique<RunWindow>(QString(), home.filePath(QStringLiteral("settings.sqlite3")));
+        w = std::make_unique<RunWindow>(QString(),
+                                        home.filePath(QStringLiteral("settings.sqlite3")));
         ASSERT_TRUE(w->window->pane(1)->setFolder(scripts.path()).ok());
     }
     void TearDown() override
@@ -79,7 +80,10 @@ protected:
         target->setFocus();
         QTest::keyClick(target, key, modifiers);
     }
-    QAction *saveAction() const { return w->window->findChild<QAction *>(QStringLiteral("SaveChain")); }
+    QAction *saveAction() const
+    {
+        return w->window->findChild<QAction *>(QStringLiteral("SaveChain"));
+    }
 
     // Opens the dialog as the menu does; null when the menu entry is disabled.
     SaveChainDialog *openDialog()
@@ -113,7 +117,8 @@ protected:
         dialog->findChild<QPlainTextEdit *>(QStringLiteral("ChainHints"))->setPlainText(hints);
         if (!fileName.isNull())
             dialog->findChild<QLineEdit *>(QStringLiteral("ChainFileName"))->setText(fileName);
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ChainSave")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ChainSave")),
+                          Qt::LeftButton);
     }
     // Picks a script in the script pane, as the user clicks it.
     void pick(const QString &name)
@@ -122,7 +127,8 @@ protected:
         auto *list = w->window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
         const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(items[0]).center());
     }
     QStringList listedScripts() const
     {
@@ -189,9 +195,11 @@ TEST_F(ChainWindowTest, TheChainFollowsRunsMoveUpUndoAndEdits)
     writeFile(file, "z\ny\n");
     ASSERT_TRUE(w->window->pane(0)->setFolder(scripts.path()).ok());
     auto *inputFiles = w->window->findChild<QListWidget *>(QStringLiteral("File1(0)"));
-    const QList<QListWidgetItem *> items = inputFiles->findItems(QStringLiteral("input.txt"), Qt::MatchExactly);
+    const QList<QListWidgetItem *> items =
+        inputFiles->findItems(QStringLiteral("input.txt"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
-    QTest::mouseClick(inputFiles->viewport(), Qt::LeftButton, {}, inputFiles->visualItemRect(items[0]).center());
+    QTest::mouseClick(inputFiles->viewport(), Qt::LeftButton, {},
+                      inputFiles->visualItemRect(items[0]).center());
     ASSERT_EQ(w->input->text(), QStringLiteral("z\ny\n"));
     run({"sort"});
     EXPECT_EQ(steps(), QStringList{QStringLiteral("1. sort   ")});
@@ -207,10 +215,11 @@ TEST_F(ChainWindowTest, TheChainFollowsRunsMoveUpUndoAndEdits)
 // it gives the chain's last result byte for byte.
 TEST_F(ChainWindowTest, TheSavedScriptReproducesTheChainsLastResultByteForByte)
 {
-    const QString first = QStringLiteral("りんご,3\nみかん,1\n# 見出し; | ここは消える\nりんご,3\nバナナ,12\n");
+    const QString first =
+        QStringLiteral("りんご,3\nみかん,1\n# 見出し; | ここは消える\nりんご,3\nバナナ,12\n");
     const std::vector<Step> chain = {
         {"grep -v '^#' ; echo 'ぶどう,4' # 見出しを除く"}, // a list, and a comment to the end
-        {"sort -t, -k2 -n | uniq -c ; echo \"[$#:$1]\""}, // a pipe of its own; no arguments
+        {"sort -t, -k2 -n | uniq -c ; echo \"[$#:$1]\""},  // a pipe of its own; no arguments
         {"awk -v", "\"tag=果物 [x]\"", "'{ print tag \": \" $0 }'"}, // spaces and quotes
         {"sed", "-e", "'s/: *\\([0-9]*\\) /: <\\1> /'", "-e 's/$/ 終/'"},
     };
@@ -219,33 +228,39 @@ TEST_F(ChainWindowTest, TheSavedScriptReproducesTheChainsLastResultByteForByte)
         if (i > 0)
             moveUp();
         run(chain[i]);
-        ASSERT_EQ(w->status->message(), QStringLiteral("終了コード 0")) << w->command->text().toStdString();
+        ASSERT_EQ(w->status->message(), QStringLiteral("終了コード 0"))
+            << w->command->text().toStdString();
     }
     const QByteArray last = lastOutput();
-    ASSERT_EQ(last.toStdString(), std::string("果物 [x]: <1> みかん,1 終\n果物 [x]: <2> りんご,3 終\n"
-                               "果物 [x]: <1> ぶどう,4 終\n果物 [x]: <1> バナナ,12 終\n"
-                               "果物 [x]: <> [0:] 終\n"));
+    ASSERT_EQ(last.toStdString(),
+              std::string("果物 [x]: <1> みかん,1 終\n果物 [x]: <2> りんご,3 終\n"
+                          "果物 [x]: <1> ぶどう,4 終\n果物 [x]: <1> バナナ,12 終\n"
+                          "果物 [x]: <> [0:] 終\n"));
 
     SaveChainDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("ChainFileName"))->text(),
               QDir(scripts.path()).filePath(QStringLiteral("chain.sh")));
-    save(dialog, QString(), QStringLiteral("果物を数える"), QStringLiteral("集計します\n\n#PDEF は使いません\n"));
+    save(dialog, QString(), QStringLiteral("果物を数える"),
+         QStringLiteral("集計します\n\n#PDEF は使いません\n"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
     const QString path = scripts.filePath(QStringLiteral("chain.sh"));
     ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_TRUE(readFile(path).startsWith("#!/bin/sh\n#FUNC 果物を数える\n#HINT 集計します\n#HINT\n"));
+    EXPECT_TRUE(
+        readFile(path).startsWith("#!/bin/sh\n#FUNC 果物を数える\n#HINT 集計します\n#HINT\n"));
     EXPECT_TRUE(listedScripts().contains(QStringLiteral("chain.sh"))); // listed at once
     EXPECT_TRUE(QFileInfo(path).isExecutable());
 
     // Picked, it fills the command field as any shell script does, and its tag lines read back.
     pick(QStringLiteral("chain.sh"));
     EXPECT_EQ(w->command->text(), QStringLiteral(" sh ") + path);
-    EXPECT_EQ(w->window->findChild<QLabel *>(QStringLiteral("Label4"))->text(), QStringLiteral(" 果物を数える"));
+    EXPECT_EQ(w->window->findChild<QLabel *>(QStringLiteral("Label4"))->text(),
+              QStringLiteral(" 果物を数える"));
     w->click("Command4");
     ASSERT_NE(w->window->hintWindow(), nullptr);
-    EXPECT_EQ(w->window->hintWindow()->hintText(), QStringLiteral(" 集計します\n\n #PDEF は使いません\n"));
+    EXPECT_EQ(w->window->hintWindow()->hintText(),
+              QStringLiteral(" 集計します\n\n #PDEF は使いません\n"));
     w->window->hintWindow()->close();
 
     // The last step's parameters are still in the fields; the script does not take them.
@@ -276,7 +291,8 @@ TEST_F(ChainWindowTest, NamesThatTheShellWouldMisreadWorkAndOthersAreRefusedClea
         save(dialog, name, QStringLiteral("名前の試験"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
-        const QString saved = name.endsWith(QStringLiteral(".sh")) ? name : name + QStringLiteral(".sh");
+        const QString saved =
+            name.endsWith(QStringLiteral(".sh")) ? name : name + QStringLiteral(".sh");
         ASSERT_TRUE(QFileInfo::exists(scripts.filePath(saved)));
         pick(saved);
         w->input->setText(QStringLiteral("b\na\n"));
@@ -300,9 +316,11 @@ TEST_F(ChainWindowTest, NamesThatTheShellWouldMisreadWorkAndOthersAreRefusedClea
     };
     const Refusal refusals[] = {
         {QStringLiteral(""), QStringLiteral("ファイル名を入力してください。")},
-        {QStringLiteral("tab\there.sh"), QStringLiteral("ファイル名に改行やタブなどの制御文字は使えません。")},
+        {QStringLiteral("tab\there.sh"),
+         QStringLiteral("ファイル名に改行やタブなどの制御文字は使えません。")},
         {scripts.filePath(QStringLiteral("no such folder/x.sh")),
-         QStringLiteral("フォルダー「%1」がありません。").arg(scripts.filePath(QStringLiteral("no such folder")))},
+         QStringLiteral("フォルダー「%1」がありません。")
+             .arg(scripts.filePath(QStringLiteral("no such folder")))},
     };
     for (const Refusal &refusal : refusals) {
         SCOPED_TRACE(refusal.fileName.toStdString());
@@ -312,7 +330,8 @@ TEST_F(ChainWindowTest, NamesThatTheShellWouldMisreadWorkAndOthersAreRefusedClea
         save(dialog, refusal.fileName, QStringLiteral("拒否"));
         EXPECT_EQ(olvenar_test::takeMessageBoxes(), QStringList{refusal.message});
         EXPECT_TRUE(dialog->isVisible()); // the user can put it right
-        EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("ChainDescription"))->text(), QStringLiteral("拒否"));
+        EXPECT_EQ(dialog->findChild<QLineEdit *>(QStringLiteral("ChainDescription"))->text(),
+                  QStringLiteral("拒否"));
         dialog->reject();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(QDir(scripts.path()).entryList(QDir::Files), before);
@@ -332,14 +351,17 @@ TEST_F(ChainWindowTest, AnExistingFileIsReplacedOnlyAfterTheUserSaysSo)
         save(dialog, QStringLiteral("mine"), QStringLiteral("新しい"));
         auto *question = dialog->findChild<QMessageBox *>(QStringLiteral("ReplaceScriptQuestion"));
         ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->text(), QStringLiteral("「%1」は既にあります。置き換えますか？").arg(path));
-        QTest::mouseClick(question->button(replace ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+        EXPECT_EQ(question->text(),
+                  QStringLiteral("「%1」は既にあります。置き換えますか？").arg(path));
+        QTest::mouseClick(question->button(replace ? QMessageBox::Yes : QMessageBox::No),
+                          Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (replace) {
             EXPECT_TRUE(readFile(path).startsWith("#!/bin/sh\n#FUNC 新しい\n"));
         } else {
             EXPECT_EQ(readFile(path), QByteArray("#FUNC the user's own\n"));
-            ASSERT_NE(w->window->findChild<SaveChainDialog *>(QStringLiteral("SaveChainDialog")), nullptr);
+            ASSERT_NE(w->window->findChild<SaveChainDialog *>(QStringLiteral("SaveChainDialog")),
+                      nullptr);
             dialog->reject();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
@@ -361,8 +383,9 @@ TEST_F(ChainWindowTest, AFolderThatCannotBeWrittenIsSaidAndNothingIsLeftBehind)
     save(dialog, QString(), QStringLiteral("書けない"));
     const QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("スクリプトを保存できませんでした。\n")
-                                       + scripts.filePath(QStringLiteral("chain.sh")) + QStringLiteral(": ")))
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("スクリプトを保存できませんでした。\n") +
+                                       scripts.filePath(QStringLiteral("chain.sh")) +
+                                       QStringLiteral(": ")))
         << messages[0].toStdString();
     EXPECT_TRUE(dialog->isVisible());
     QFile::setPermissions(scripts.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -19,10 +19,10 @@
 #include "platform/settings/command_history_sqlite.h"
 #include "platform/settings/registry_sqlite.h"
 #include "support/message_boxes.h"
-#include "ui/folder_pane/folder_pane.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
 #include "ui/command_history/history_list.h"
+#include "ui/folder_pane/folder_pane.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
@@ -116,10 +116,12 @@ TEST_F(CommandHistoryWindowTest, UpAndDownBringBackCommandsWithTheirParametersAn
 {
     auto w = open();
     const Fields sort{QStringLiteral("sort -t, -k2 "), QStringLiteral("-r"), QString(), QString()};
-    const Fields tr{QStringLiteral("tr"), QStringLiteral("a-z"), QStringLiteral("A-Z"), QStringLiteral("x y")};
+    const Fields tr{QStringLiteral("tr"), QStringLiteral("a-z"), QStringLiteral("A-Z"),
+                    QStringLiteral("x y")};
     run(*w, sort);
     run(*w, tr);
-    const Fields draft{QStringLiteral("awk '{print $2}'"), QStringLiteral("1"), QString(), QStringLiteral("3")};
+    const Fields draft{QStringLiteral("awk '{print $2}'"), QStringLiteral("1"), QString(),
+                       QStringLiteral("3")};
     type(*w, draft);
 
     key(*w, Qt::Key_Up);
@@ -154,8 +156,9 @@ TEST_F(CommandHistoryWindowTest, TheSameCommandWithOtherParametersIsAnotherEntry
     run(*w, {QStringLiteral("sort"), QStringLiteral("-r"), {}, {}});
     HistoryList *list = openList(*w);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(rows(list), (QStringList{QStringLiteral("sort　［引数1: -r］"), QStringLiteral("uniq"),
-                                       QStringLiteral("sort　［引数1: -n］")}));
+    EXPECT_EQ(rows(list),
+              (QStringList{QStringLiteral("sort　［引数1: -r］"), QStringLiteral("uniq"),
+                           QStringLiteral("sort　［引数1: -n］")}));
 }
 
 TEST_F(CommandHistoryWindowTest, HistorySurvivesARestartAndShowsASecondWindowsCommands)
@@ -210,10 +213,12 @@ TEST_F(CommandHistoryWindowTest, TheListSearchesWithoutRegardToCaseJapaneseInclu
     list->searchField()->clear();
     QTest::keyClicks(list->searchField(), QStringLiteral("s"));
     QTest::keyClick(list->searchField(), Qt::Key_Down); // from "SORT -r" on to the next
-    EXPECT_EQ(list->list()->currentItem()->text(), QStringLiteral("sed s/x/y/　［引数1: 日本語の引数］"));
+    EXPECT_EQ(list->list()->currentItem()->text(),
+              QStringLiteral("sed s/x/y/　［引数1: 日本語の引数］"));
     QTest::keyClick(list->searchField(), Qt::Key_Return);
     EXPECT_FALSE(list->isVisible());
-    EXPECT_EQ(fields(*w), (Fields{QStringLiteral("sed s/x/y/"), QStringLiteral("日本語の引数"), {}, {}}));
+    EXPECT_EQ(fields(*w),
+              (Fields{QStringLiteral("sed s/x/y/"), QStringLiteral("日本語の引数"), {}, {}}));
 }
 
 TEST_F(CommandHistoryWindowTest, TheDropDownButtonInsideTheFieldOpensTheList)
@@ -229,7 +234,7 @@ TEST_F(CommandHistoryWindowTest, TheDropDownButtonInsideTheFieldOpensTheList)
             button = candidate;
     }
     ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(w->command->rect().contains(button->geometry())); // inside the field
+    EXPECT_TRUE(w->command->rect().contains(button->geometry()));        // inside the field
     EXPECT_GT(button->geometry().center().x(), w->command->width() / 2); // at its right end
     QTest::mouseClick(button, Qt::LeftButton);
     auto *list = w->window->findChild<HistoryList *>(QStringLiteral("CommandHistoryList"));
@@ -253,7 +258,8 @@ TEST_F(CommandHistoryWindowTest, DeleteInTheListRemovesTheEntryForGood)
     QTest::keyClick(list->searchField(), Qt::Key_Delete);
     EXPECT_TRUE(rows(list).isEmpty());
     list->searchField()->clear();
-    EXPECT_EQ(rows(list), (QStringList{QStringLiteral("echo newest"), QStringLiteral("echo keep")}));
+    EXPECT_EQ(rows(list),
+              (QStringList{QStringLiteral("echo newest"), QStringLiteral("echo keep")}));
     // In the list itself Delete removes the chosen row too.
     list->list()->setFocus();
     list->list()->setCurrentRow(1);
@@ -281,11 +287,15 @@ TEST_F(CommandHistoryWindowTest, ClearingTheHistoryAsksFirst)
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "消去" : "キャンセル");
         clear->trigger();
-        auto *question = w->window->findChild<QMessageBox *>(QStringLiteral("ClearHistoryQuestion"));
+        auto *question =
+            w->window->findChild<QMessageBox *>(QStringLiteral("ClearHistoryQuestion"));
         ASSERT_NE(question, nullptr);
         ASSERT_TRUE(question->isVisible());
-        EXPECT_EQ(question->text(), QStringLiteral("コマンド履歴をすべて消去しますか？ 消去した履歴は元に戻せません。"));
-        QTest::mouseClick(question->button(yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+        EXPECT_EQ(
+            question->text(),
+            QStringLiteral("コマンド履歴をすべて消去しますか？ 消去した履歴は元に戻せません。"));
+        QTest::mouseClick(question->button(yes ? QMessageBox::Yes : QMessageBox::No),
+                          Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w->command->clear();
         key(*w, Qt::Key_Up);
@@ -298,7 +308,8 @@ TEST_F(CommandHistoryWindowTest, ALongCommandAndPastedNewlinesComeBackWhole)
 {
     auto w = open();
     // 100 KB: a comment after a command the shell runs at once.
-    const QString longCommand = QStringLiteral("printf long # ") + QString(100 * 1024, QLatin1Char('x'));
+    const QString longCommand =
+        QStringLiteral("printf long # ") + QString(100 * 1024, QLatin1Char('x'));
     run(*w, {longCommand, {}, {}, {}});
     EXPECT_EQ(w->result->text(), QStringLiteral("long"));
 
@@ -347,13 +358,16 @@ TEST_F(CommandHistoryWindowTest, ThePickedScriptIsRememberedWhileTheFieldHoldsIt
     auto w = open();
     ASSERT_TRUE(w->window->pane(1)->setFolder(scripts.path()).ok());
     auto *files = w->window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
-    const QList<QListWidgetItem *> items = files->findItems(QStringLiteral("up.sh"), Qt::MatchExactly);
+    const QList<QListWidgetItem *> items =
+        files->findItems(QStringLiteral("up.sh"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
-    QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, files->visualItemRect(items[0]).center());
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, {},
+                      files->visualItemRect(items[0]).center());
     ASSERT_EQ(w->command->text(), QStringLiteral(" sh ") + path);
     QTest::mouseClick(w->run, Qt::LeftButton);
     ASSERT_TRUE(w->waitForCycleEnd());
-    w->command->setText(w->command->text() + QStringLiteral(" | cat")); // no longer the script alone
+    w->command->setText(w->command->text() +
+                        QStringLiteral(" | cat")); // no longer the script alone
     QTest::mouseClick(w->run, Qt::LeftButton);
     ASSERT_TRUE(w->waitForCycleEnd());
 

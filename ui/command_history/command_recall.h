@@ -21,8 +21,8 @@ class CommandRecall : public QObject
 public:
     using Entries = std::function<const std::vector<olvenar::HistoryEntry> &()>;
 
-    CommandRecall(QLineEdit *command, const std::array<QLineEdit *, 3> &parameters,
-                  Entries entries, QObject *parent = nullptr);
+    CommandRecall(QLineEdit *command, const std::array<QLineEdit *, 3> &parameters, Entries entries,
+                  QObject *parent = nullptr);
 
     // Puts the fields to the entry, as a step of Up or Down does.
     void show(const olvenar::HistoryEntry &entry);

@@ -28,13 +28,16 @@ QString toolTipOf(const olvenar::HistoryEntry &entry)
     QString tip = fromUtf8(entry.command).left(2000);
     for (int k = 0; k < 3; ++k) {
         if (!entry.parameters[k].empty())
-            tip += QStringLiteral("\n引数%1: %2").arg(k + 1).arg(fromUtf8(entry.parameters[k]).left(500));
+            tip += QStringLiteral("\n引数%1: %2")
+                       .arg(k + 1)
+                       .arg(fromUtf8(entry.parameters[k]).left(500));
     }
     if (!entry.scriptPath.empty())
         tip += QStringLiteral("\nスクリプト: ") + fromUtf8(entry.scriptPath);
     if (entry.time > 0)
-        tip += QStringLiteral("\n実行: ")
-               + QDateTime::fromSecsSinceEpoch(entry.time).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        tip +=
+            QStringLiteral("\n実行: ") +
+            QDateTime::fromSecsSinceEpoch(entry.time).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     return tip;
 }
 

@@ -32,7 +32,8 @@ QString historyEntryLine(const olvenar::HistoryEntry &entry)
     QString line = fromUtf8(entry.command);
     for (int k = 0; k < 3; ++k) {
         if (!entry.parameters[k].empty())
-            line += QStringLiteral("　［引数%1: %2］").arg(k + 1).arg(fromUtf8(entry.parameters[k]));
+            line +=
+                QStringLiteral("　［引数%1: %2］").arg(k + 1).arg(fromUtf8(entry.parameters[k]));
         if (line.size() > kLongestLine)
             break;
     }

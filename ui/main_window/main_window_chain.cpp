@@ -26,8 +26,8 @@ void MainWindow::createChain()
 void MainWindow::followRunInChain(const RunCycleEnd &end)
 {
     const RunOutcome &outcome = m_cycle->outcome();
-    const bool succeeded = end.what == RunCycleEnd::What::Loaded
-                           && outcome.end == RunOutcome::End::Exited && outcome.exitCode == 0;
+    const bool succeeded = end.what == RunCycleEnd::What::Loaded &&
+                           outcome.end == RunOutcome::End::Exited && outcome.exitCode == 0;
     if (succeeded)
         m_chain.RunSucceeded(std::string(olvenar::CommandBody(m_cycle->commandLine())));
     else
@@ -59,8 +59,7 @@ void MainWindow::onSaveChainTriggered()
 {
     if (m_chain.IsEmpty())
         return;
-    auto *dialog = new SaveChainDialog(m_chain.Steps(),
-                                       m_panes[olvenar::kScriptPane]->folder(),
+    auto *dialog = new SaveChainDialog(m_chain.Steps(), m_panes[olvenar::kScriptPane]->folder(),
                                        platformCommandInterpreter(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &SaveChainDialog::saved, this, [this](const QString &path) {

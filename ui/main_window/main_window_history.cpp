@@ -42,11 +42,10 @@ void MainWindow::createHistory()
     for (QLineEdit *parameter : m_ui.parameters)
         parameter->setMaxLength(kLongestFieldText);
 
-    m_recall = new CommandRecall(m_ui.command, m_ui.parameters,
-                                 [this]() -> const std::vector<olvenar::HistoryEntry> & {
-                                     return m_history->Entries();
-                                 },
-                                 this);
+    m_recall = new CommandRecall(
+        m_ui.command, m_ui.parameters,
+        [this]() -> const std::vector<olvenar::HistoryEntry> & { return m_history->Entries(); },
+        this);
     connect(m_recall, &CommandRecall::recalled, this, [this](const olvenar::HistoryEntry &entry) {
         m_recalledCommand = fromUtf8(entry.command);
         m_recalledScript = fromUtf8(entry.scriptPath);
@@ -59,8 +58,8 @@ void MainWindow::createHistory()
     m_historyButton->setText(QStringLiteral("コマンド履歴"));
     m_historyButton->setToolTip(QStringLiteral("コマンド履歴 (Ctrl+R)"));
     connect(m_historyButton, &QAction::triggered, this, &MainWindow::showHistoryList);
-    auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), m_ui.command, nullptr,
-                                 nullptr, Qt::WidgetShortcut);
+    auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), m_ui.command, nullptr, nullptr,
+                                 Qt::WidgetShortcut);
     connect(search, &QShortcut::activated, this, &MainWindow::showHistoryList);
 
     m_historyRetry = new QTimer(this);

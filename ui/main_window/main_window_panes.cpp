@@ -19,8 +19,8 @@
 #include "platform/settings/settings_store.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/messages/failure_text.h"
 #include "ui/main_window/main_window.h"
+#include "ui/messages/failure_text.h"
 
 namespace {
 
@@ -110,7 +110,8 @@ void MainWindow::showSettingsState()
         }
     }
     if (m_history && !m_history->IsKept())
-        said << QStringLiteral("コマンド履歴を保存できません。履歴はこのウィンドウを閉じるまで使えます。");
+        said << QStringLiteral(
+            "コマンド履歴を保存できません。履歴はこのウィンドウを閉じるまで使えます。");
     m_settingsState->setText(said.join(QLatin1Char(' ')));
     m_settingsState->setToolTip(details);
     m_settingsState->setVisible(!said.isEmpty());

@@ -82,7 +82,8 @@ SaveChainDialog::SaveChainDialog(std::vector<std::string> steps, const QString &
     m_hints->setAccessibleName(QStringLiteral("ヒント"));
     m_hints->setPlaceholderText(QStringLiteral("1 行ずつ #HINT になります (省略可)"));
     m_hints->setTabChangesFocus(true);
-    m_fileName = new QLineEdit(QDir::toNativeSeparators(QDir(m_folder).filePath(freeName(m_folder, m_interpreter))), this);
+    m_fileName = new QLineEdit(
+        QDir::toNativeSeparators(QDir(m_folder).filePath(freeName(m_folder, m_interpreter))), this);
     m_fileName->setObjectName(QStringLiteral("ChainFileName"));
     m_fileName->setAccessibleName(QStringLiteral("ファイル名"));
     auto *browse = new QPushButton(QStringLiteral("参照…"), this);
@@ -119,7 +120,8 @@ void SaveChainDialog::save()
         path = QDir(m_folder).filePath(path);
     const QFileInfo target(path);
     const QString name = path.isEmpty() ? QString() : target.fileName();
-    if (const auto problem = olvenar::ProblemWithChainScriptName(name.toStdString(), m_interpreter)) {
+    if (const auto problem =
+            olvenar::ProblemWithChainScriptName(name.toStdString(), m_interpreter)) {
         tell(problemText(*problem, name));
         return;
     }
@@ -140,17 +142,18 @@ void SaveChainDialog::save()
     const std::optional<QByteArray> bytes =
         encodeScriptText(fromUtf8(olvenar::ChainScriptText(script, m_interpreter)));
     if (!bytes) {
-        tell(QStringLiteral("説明、ヒント、手順のどれかに、スクリプトの文字コードで書けない文字があります。"));
+        tell(QStringLiteral(
+            "説明、ヒント、手順のどれかに、スクリプトの文字コードで書けない文字があります。"));
         return;
     }
     if (!QFileInfo::exists(path)) {
         write(path, *bytes, false);
         return;
     }
-    auto *question = new QMessageBox(
-        QMessageBox::Question, windowTitle(),
-        QStringLiteral("「%1」は既にあります。置き換えますか？").arg(QDir::toNativeSeparators(path)),
-        QMessageBox::Yes | QMessageBox::No, this);
+    auto *question = new QMessageBox(QMessageBox::Question, windowTitle(),
+                                     QStringLiteral("「%1」は既にあります。置き換えますか？")
+                                         .arg(QDir::toNativeSeparators(path)),
+                                     QMessageBox::Yes | QMessageBox::No, this);
     question->setObjectName(QStringLiteral("ReplaceScriptQuestion"));
     question->setDefaultButton(QMessageBox::No);
     question->button(QMessageBox::Yes)->setText(QStringLiteral("置き換える"));
@@ -168,7 +171,8 @@ void SaveChainDialog::write(const QString &path, const QByteArray &bytes, bool r
 {
     const olvenar::Result<void> written = writeScriptFile(path, bytes, replaceExisting);
     if (!written) {
-        tell(QStringLiteral("スクリプトを保存できませんでした。\n") + failureText(written.failure()));
+        tell(QStringLiteral("スクリプトを保存できませんでした。\n") +
+             failureText(written.failure()));
         return;
     }
     emit saved(path);
