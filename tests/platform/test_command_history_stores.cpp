@@ -79,6 +79,11 @@ const StoreKind kFile{"FileOfItsOwn", [](const QString &folder) {
                           return opened;
                       }};
 
+void PrintTo(const StoreKind &kind, std::ostream *out)
+{
+    *out << kind.name;
+}
+
 class HistoryStoreSuite : public ::testing::TestWithParam<StoreKind>
 {
 protected:
@@ -266,8 +271,9 @@ TEST_F(SettingsFilePermissions, AnExistingStoreIsMendedWhenItIsOpened)
     EXPECT_EQ(mode(folder), kOwnerFolder);
     EXPECT_EQ(mode(path), kOwnerReadWrite);
     for (const QString &file : {path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file)) {
             EXPECT_EQ(mode(file), kOwnerReadWrite) << file.toStdString();
+        }
     }
     EXPECT_EQ(readFile(path), before);
 }
