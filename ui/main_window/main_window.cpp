@@ -17,11 +17,11 @@
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/main_window/hint_window.h"
+#include "ui/text_view/input_area.h"
 #include "ui/main_window/layout.h"
+#include "ui/messages/run_messages.h"
 #include "ui/main_window/status_line.h"
 #include "ui/main_window/window_icon.h"
-#include "ui/messages/run_messages.h"
-#include "ui/text_view/input_area.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "platform/settings/settings_store.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/main_window/main_window.h"
 #include "ui/messages/failure_text.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 
