@@ -42,6 +42,7 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
     if (olvenar::Result<void> made = m_folder.ensure(); !made)
         return made;
     m_request = std::move(request);
+    m_commandLine.clear();
     m_outcome = RunOutcome();
     m_result = LoadedResult();
     m_stopBeforeStart = false;
@@ -100,11 +101,12 @@ void RunCycle::onSaved()
         finish({RunCycleEnd::What::StoppedWhileSaving, {}});
         return;
     }
-    const std::string line = olvenar::ComposeCommandLine(
+    m_commandLine = olvenar::ComposeCommandLine(
         m_request.command.toStdString(), m_request.parameters[0].toStdString(),
         m_request.parameters[1].toStdString(), m_request.parameters[2].toStdString());
     enter(Phase::Running);
-    m_runner->start(line, m_folder.inputPath(), m_folder.outputPath(), m_folder.errorOutputPath());
+    m_runner->start(m_commandLine, m_folder.inputPath(), m_folder.outputPath(),
+                    m_folder.errorOutputPath());
 }
 
 void RunCycle::onCommandFinished(const RunOutcome &outcome)

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/result/result.h"
 #include "platform/run/command_runner.h"
@@ -82,6 +83,9 @@ public:
     Phase phase() const { return m_phase; }
     bool isRunning() const { return m_phase != Phase::Idle; }
     const RunRequest &request() const { return m_request; }
+    // The line that the cycle's command was started with, exactly as the interpreter got it;
+    // empty until the command starts.
+    const std::string &commandLine() const { return m_commandLine; }
     // How the command of the current or last cycle ended.
     const RunOutcome &outcome() const { return m_outcome; }
     const ExchangeFolder &exchangeFolder() const { return m_folder; }
@@ -125,6 +129,7 @@ private:
     Phase m_phase = Phase::Idle;
     bool m_stopBeforeStart = false;
     RunRequest m_request;
+    std::string m_commandLine;
     RunOutcome m_outcome;
     LoadedResult m_result;
     ResultPreparation m_prepare;

@@ -328,10 +328,11 @@ TEST_F(StatusAreaTest, TheEndIsSaidInPlainWordsAndAFailureIsColoured)
         EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.says)))
             << c.command << " → " << said.toStdString();
         EXPECT_TRUE(said.contains(QRegularExpression(QStringLiteral("\\(\\d+\\.\\d 秒\\)"))));
-        if (*c.shellSays)
+        if (*c.shellSays) {
             EXPECT_TRUE(said.contains(QStringLiteral(" — ")) &&
                         said.contains(QString::fromUtf8(c.shellSays)))
                 << c.command << " → " << said.toStdString();
+        }
         EXPECT_EQ(w->status->tone(), c.tone) << c.command;
         EXPECT_EQ(olvenar_test::faceColour(shown) == failureColour, c.tone == T::Failure)
             << c.command;

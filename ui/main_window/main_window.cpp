@@ -11,6 +11,7 @@
 #include <QStatusBar>
 
 #include "core/command/command_line.h"
+#include "core/history/kept_history.h"
 #include "core/settings/regstry.h"
 #include "platform/settings/settings_store.h"
 #include "ui/folder_pane/folder_memory.h"
@@ -67,12 +68,13 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("ファイル"));
     menu->setObjectName(QStringLiteral("Menu"));
+    m_fileMenu = menu;
     QAction *open = menu->addAction(QStringLiteral("開く"));
     open->setObjectName(QStringLiteral("Open"));
     connect(open, &QAction::triggered, this, &MainWindow::onOpenTriggered);
     addHelpMenu(this);
 
-    createStatusArea(menu);
+    createStatusArea();
     statusBar()->setSizeGripEnabled(true);
 
     m_cycle = new RunCycle(exchangeParent, this);
@@ -97,6 +99,11 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     resize(sizeHint());
 
     createPanes();
+    createChain();
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_quoteParameters);
+    m_fileMenu->addSeparator();
+    createHistory();
     acceptFilesFromOutside();
 
     // Made now so that it exists for the whole life of the instance; a failure here is said
@@ -124,6 +131,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A last chance for folders that the settings store did not take before.
     if (!m_folderMemory->allStored())
         m_folderMemory->storeUnstored();
+    if (!m_history->IsKept())
+        m_history->StoreWaiting();
     if (m_cycle->phase() == RunCycle::Phase::Running)
         stopRun();
     QMainWindow::closeEvent(event);
@@ -141,7 +150,10 @@ void MainWindow::onRunClicked()
     RunRequest request;
     request.command = m_ui.command->text();
     request.parameters = parametersForRun();
+    for (std::size_t k = 0; k < m_runTypedParameters.size(); ++k)
+        m_runTypedParameters[k] = m_ui.parameters[k]->text();
     request.input = m_ui.input->text(); // shared, not copied
+    m_runScriptPath = scriptPathOfCommand();
     if (const olvenar::Result<void> started = m_cycle->start(std::move(request)); !started) {
         showMessage(folderNotMadeMessage(started.failure()));
         m_status->showMessage(folderNotMadeStatus());
@@ -154,6 +166,8 @@ void MainWindow::onRunPhaseChanged(RunCycle::Phase phase)
         m_ui.run->setEnabled(false);
         showRunStarted();
     }
+    if (phase == RunCycle::Phase::Running)
+        rememberRunCommand();
     // Only a run that has not yet loaded its result can be stopped.
     m_stopShortcut->setEnabled(phase == RunCycle::Phase::Saving
                                || phase == RunCycle::Phase::Running);
@@ -199,6 +213,7 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
         break;
     }
     }
+    followRunInChain(end);
     endCycle();
 }
 
@@ -230,13 +245,16 @@ void MainWindow::stopRun()
 
 void MainWindow::onMoveUpClicked()
 {
+    m_movingUp = true; // the chain links what comes up (followInputInChain)
     m_ui.input->replaceText(m_ui.result->text());
     m_location->showMovedUp();
+    m_movingUp = false;
 }
 
 void MainWindow::onClearClicked()
 {
     m_ui.result->clear();
+    m_chain.ResultCleared();
 }
 
 void MainWindow::showMessage(const QString &text)

@@ -7,17 +7,22 @@
 #include <functional>
 #include <memory>
 
+#include "core/command/run_chain.h"
+#include "core/history/command_history.h"
 #include "platform/run/run_cycle.h"
 #include "platform/settings/settings_store.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/main_window/layout.h"
 #include "ui/text_view/text_view.h"
 
+class CommandRecall;
 class FolderMemory;
 class FolderPane;
+class HistoryList;
 
 class InputArea;
 namespace olvenar {
+class KeptHistory;
 class RegistryApi;
 class Regstry;
 }
@@ -106,7 +111,7 @@ private:
 
     // The status area: what Run will start, how a run goes and went, where things are; the
     // choice to pass parameters as one word each (main_window_status.cpp).
-    void createStatusArea(QMenu *fileMenu);
+    void createStatusArea();
     std::array<QString, 3> parametersForRun() const;
     void showNextRun();
     void showRunStarted();
@@ -126,6 +131,26 @@ private:
     void onInputAreaFilesDropped(const QList<QUrl> &urls);
     void onScriptPaneFilesDropped(const QList<QUrl> &urls);
     void showInputPaneAt(const QString &fileName);
+
+    // The command history: remembering each run's command, Up and Down, the list, clearing
+    // (main_window_history.cpp).
+    void createHistory();
+    void rememberRunCommand();
+    QString scriptPathOfCommand() const;
+    void showHistoryList();
+    void takeHistoryEntry(const olvenar::HistoryEntry &entry);
+    void forgetHistoryEntry(const olvenar::HistoryEntry &entry);
+    void askToClearHistory();
+    void historyChanged();
+    void showHistoryState();
+
+    // The chain of runs that Move up linked, and saving it as a script
+    // (main_window_chain.cpp).
+    void createChain();
+    void followRunInChain(const RunCycleEnd &end);
+    void followInputInChain();
+    void onSaveChainTriggered();
+    void updateChainAction();
 
     MainWindowControls m_ui;
     StatusLine *m_status = nullptr;
@@ -149,4 +174,24 @@ private:
     QAction *m_quoteParameters = nullptr;
     QTimer *m_progressTimer = nullptr; // runs only while a run is under way
     QElapsedTimer m_runClock;          // from the click on Run
+    QMenu *m_fileMenu = nullptr;
+    std::unique_ptr<olvenar::KeptHistory> m_history;
+    CommandRecall *m_recall = nullptr;
+    QPointer<HistoryList> m_historyList;
+    QAction *m_historyButton = nullptr; // the drop-down at the command field's right end
+    QTimer *m_historyRetry = nullptr;   // offers a history that was not kept to the store again
+    // The command texts that filled the field with a script's path: by a pick in the script
+    // pane, and with an entry taken from the history.
+    QString m_pickedCommand;
+    QString m_pickedScript;
+    QString m_recalledCommand;
+    QString m_recalledScript;
+    QString m_runScriptPath; // of the run under way, taken at the click
+    // The parameters of the run under way as typed, taken at the click: the request holds them
+    // quoted when they go as one word each, and the history keeps what the user typed.
+    std::array<QString, 3> m_runTypedParameters;
+
+    olvenar::RunChain m_chain;
+    bool m_movingUp = false;
+    QAction *m_saveChain = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "core/history/kept_history.h"
 #include "core/settings/regstry.h"
 #include "core/settings/remembered_folders.h"
 #include "platform/desktop/editor_launcher.h"
@@ -108,6 +109,9 @@ void MainWindow::showSettingsState()
                 details += QStringLiteral("\n記憶を待つフォルダー: ") + folder;
         }
     }
+    if (m_history && !m_history->IsKept())
+        said << QStringLiteral(
+            "コマンド履歴を保存できません。履歴はこのウィンドウを閉じるまで使えます。");
     m_settingsState->setText(said.join(QLatin1Char(' ')));
     m_settingsState->setToolTip(details);
     m_settingsState->setVisible(!said.isEmpty());

@@ -67,8 +67,13 @@ void MainWindow::loadInputFile(const QString &path)
 void MainWindow::selectScript(const QString &path)
 {
     m_scriptPath = path;
-    if (const auto command = olvenar::ScriptCommand(path.toStdString(), platformCommandInterpreter()))
+    if (const auto command =
+            olvenar::ScriptCommand(path.toStdString(), platformCommandInterpreter())) {
         m_ui.command->setText(QString::fromStdString(*command));
+        // Remembered with the command in the history while the field holds it.
+        m_pickedCommand = m_ui.command->text();
+        m_pickedScript = path;
+    }
 
     const olvenar::Result<DecodedText> script = loadTextFile(path);
     if (!script) {

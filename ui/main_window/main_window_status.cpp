@@ -27,7 +27,7 @@ constexpr int kProgressIntervalMs = 500;
 
 } // namespace
 
-void MainWindow::createStatusArea(QMenu *fileMenu)
+void MainWindow::createStatusArea()
 {
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("StatusArea"));
@@ -42,7 +42,7 @@ void MainWindow::createStatusArea(QMenu *fileMenu)
     lines->addWidget(m_location);
     statusBar()->addWidget(area, 1);
 
-    m_quoteParameters = fileMenu->addAction(QStringLiteral("引数を1つの語として渡す"));
+    m_quoteParameters = new QAction(QStringLiteral("引数を1つの語として渡す"), this);
     m_quoteParameters->setObjectName(QStringLiteral("QuoteParameters"));
     m_quoteParameters->setCheckable(true);
     m_quoteParameters->setChecked(olvenar::ReadQuoteParameters(*m_registry));

@@ -67,6 +67,8 @@ void TextView::setText(const QString &text, RowIndex index)
 
     m_rows.reset(text, std::move(index));
     m_history.clear();
+    m_lastChange = Change::Reset;
+    m_lastChangeWhole = true;
     m_anchor = m_cursor = 0;
     m_cursorAtRowEnd = false;
     m_desiredX = -1;

@@ -63,6 +63,13 @@ public:
     bool isUndoAvailable() const { return m_history.canUndo(); }
     bool isRedoAvailable() const { return m_history.canRedo(); }
 
+    // What the last textChanged() came from, for those who follow where a text came from: a
+    // text set anew (setText, clear), an edit of the user or the program, or an undo or a redo;
+    // and whether it swapped the whole text as one step (replaceAll, and its undo and redo).
+    enum class Change { Reset, Edit, Undo, Redo };
+    Change lastChange() const { return m_lastChange; }
+    bool lastChangeSwappedWholeText() const { return m_lastChangeWhole; }
+
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 public slots:
@@ -160,6 +167,8 @@ private:
 
     bool m_readOnly = true;
     EditHistory m_history;
+    Change m_lastChange = Change::Reset;
+    bool m_lastChangeWhole = false;
     bool m_editing = false; // an edit moves the caret; that must not end a typed run
     InputComposition m_composition;
     QBasicTimer m_caretTimer;

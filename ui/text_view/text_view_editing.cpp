@@ -60,6 +60,8 @@ void TextView::undo()
         return;
     EditHistory::Step step = m_history.takeUndo();
     swapStep(step);
+    m_lastChange = Change::Undo;
+    m_lastChangeWhole = step.kind == EditHistory::Kind::WholeText;
     m_history.putUndone(std::move(step));
     emit textChanged();
 }
@@ -70,6 +72,8 @@ void TextView::redo()
         return;
     EditHistory::Step step = m_history.takeRedo();
     swapStep(step);
+    m_lastChange = Change::Redo;
+    m_lastChangeWhole = step.kind == EditHistory::Kind::WholeText;
     m_history.putRedone(std::move(step));
     emit textChanged();
 }
@@ -153,6 +157,8 @@ void TextView::replaceRange(qsizetype from, qsizetype to, const QString &text,
     step.other =
         swapText(from, to - from, text,
                  kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange);
+    m_lastChange = Change::Edit;
+    m_lastChangeWhole = kind == EditHistory::Kind::WholeText;
     m_history.record(std::move(step));
     emit textChanged();
 }
