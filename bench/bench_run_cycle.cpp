@@ -1,10 +1,12 @@
 // Whole run cycles in the real window, offscreen: from the click on "実行" to the result
 // painted, on generated texts of 1, 10 and 100 MB, against the same filter run by Vim and by a
-// bare shell pipeline; the longest stretch in which the window processed no events; the peak
+// bare shell pipeline, and the `cat` cycle after Move up, offscreen and with accessibility on,
+// against the pipeline; the longest stretch in which the window processed no events; the peak
 // memory with both areas holding the text; the CPU that the tool itself uses while a command
-// runs; and loading a text file into the input area.
+// runs and the status line shows its progress; and loading a text file into the input area.
 //
 // usage: bench_run_cycle [sizes in MB, comma-separated; default 1,10,100] [repetitions; default 3]
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -133,8 +135,8 @@ double medianLoadSeconds(InputArea &input, const QString &path, int repetitions)
     for (int r = 0; r < repetitions; ++r) {
         QElapsedTimer clock;
         clock.start();
-        const olvenar::Result<QString> loaded = readInputFile(path);
-        input.replaceText(loaded ? *loaded : QString());
+        const olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path);
+        input.replaceText(loaded ? *loaded : olvenar::TextDocument());
         input.viewport()->repaint();
         loads.push_back(clock.nsecsElapsed() / 1e9);
     }
@@ -211,6 +213,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&window))
         std::printf("the window was not shown\n");
     auto *input = window.findChild<InputArea *>(QStringLiteral("Text1(0)"));
+    auto *moveUp = window.findChild<QPushButton *>(QStringLiteral("Command3"));
 
     std::printf("%-6s %-12s %9s %9s %9s %8s %8s %9s\n", "size", "command", "cycle s", "vim s",
                 "pipe s", "x vim", "x pipe", "freeze s");
@@ -237,7 +240,7 @@ int main(int argc, char **argv)
 
         // The figure is for both areas holding the text: the loads above left earlier texts in
         // the input area's undo history, which a single load would not have.
-        input->setText(readExchangeFile(in).value());
+        input->setDocument(readExchangeDocument(in).value());
         resetPeakResident();
         for (const char *command : {"cat", "tr a-z A-Z"}) {
             std::vector<double> cycles, freezes, vims, pipes;
@@ -258,6 +261,27 @@ int main(int argc, char **argv)
                         median(pipes), haveVim ? median(cycles) / vim : 0.0, median(cycles) / median(pipes),
                         *std::max_element(freezes.begin(), freezes.end()));
         }
+        // The chained cycle: the result moved up and run again, as a user works through a
+        // chain of filters; once as offscreen, once with accessibility on, as on a desktop
+        // with a screen reader. Both against the bare pipeline measured here, in this run.
+        for (const bool accessible : {false, true}) {
+            QAccessible::setActive(accessible);
+            std::vector<double> chained, freezes, pipes;
+            for (int r = 0; r < repetitions; ++r) {
+                QTest::mouseClick(moveUp, Qt::LeftButton);
+                const Cycle cycle = runCycle(window, "cat");
+                chained.push_back(cycle.seconds);
+                freezes.push_back(cycle.freeze);
+                pipes.push_back(secondsOf(QStringLiteral("/bin/sh"),
+                                          {"-c", "cat < '" + in + "' > '" + out + "'"}));
+            }
+            std::printf("%-6s %-12s %9.3f %9s %9.3f %8s %8.2f %9.3f   (after Move up%s)\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), "cat chained",
+                        median(chained), "-", median(pipes), "-", median(chained) / median(pipes),
+                        *std::max_element(freezes.begin(), freezes.end()),
+                        accessible ? ", accessibility on" : "");
+            QAccessible::setActive(false);
+        }
         const long peak = statusKiB("VmHWM");
         std::printf("%-6s peak resident memory with both areas holding the text: %.0f MB, %.2fx the text"
                     " (%.2fx above the %.0f MB that the program holds without a text)\n",
@@ -277,12 +301,21 @@ int main(int argc, char **argv)
         std::printf("10MB   load RTF     %9.3f   (%.2fx reading the bytes)\n", load, load / readBytesSeconds(rtfPath));
     }
 
-    // An empty text, so that the figure is the wait alone.
+    // An empty text, so that the figure is the wait alone. The status line shows the run's
+    // time and output twice a second meanwhile: the first command's output stays empty, the
+    // second's grows by a kilobyte every half second, so that the line changes at every update.
     input->replaceText(QString());
-    const double before = cpuSecondsOfThisProcess();
-    const Cycle waiting = runCycle(window, "sleep 5", false);
-    std::printf("CPU of the tool's own process during a whole 'sleep 5' cycle: %.3f s over %.2f s\n",
-                cpuSecondsOfThisProcess() - before, waiting.seconds);
+    const char *const waits[][2] = {
+        {"sleep 5", "a whole 'sleep 5' cycle"},
+        {"for i in 1 2 3 4 5 6 7 8 9 10; do printf '%01023d\\n' 0; sleep 0.5; done",
+         "a 5 s cycle whose output grows step by step"},
+    };
+    for (const auto &[command, what] : waits) {
+        const double before = cpuSecondsOfThisProcess();
+        const Cycle waiting = runCycle(window, command, false);
+        std::printf("CPU of the tool's own process during %s, progress shown: %.3f s over %.2f s\n",
+                    what, cpuSecondsOfThisProcess() - before, waiting.seconds);
+    }
     if (!haveVim)
         std::printf("vim was not found: install vim-nox for the comparison.\n");
     return 0;

@@ -1,5 +1,6 @@
-// Path composition and quoting for the command field. The first byte picks the separator and
-// the interpreter; the rest is split at the first NUL into the folder and the file name.
+// Path composition and quoting for the command field, and the quoting and reading of
+// parameters and command lines. The first byte picks the separator and the interpreter; the
+// rest is split at the first NUL into the folder and the file name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/command/exit_status.h"
 #include "core/command/interpreter_line.h"
+#include "core/command/shell_symbols.h"
 #include "core/script/script_command.h"
 
 namespace {
@@ -113,8 +116,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
 
+    // A parameter quoted as one word reads back as exactly the parameter, and holds nothing
+    // that the interpreter would read as its own (but cmd's %NAME%, which no quote stops).
+    const std::string parameter =
+        olvenar::QuoteParameter(path, olvenar::CommandInterpreter::PosixShell);
+    const std::optional<std::string> parameterBack = shellWord(parameter);
+    if (path.empty() ? !parameter.empty() : (!parameterBack || *parameterBack != path))
+        std::abort();
+    if (!olvenar::ShellSymbolsIn(parameter, olvenar::CommandInterpreter::PosixShell).empty())
+        std::abort();
+    const std::string cmdParameter =
+        olvenar::QuoteParameter(path, olvenar::CommandInterpreter::WindowsCmd);
+    for (const olvenar::ShellSymbol &symbol :
+         olvenar::ShellSymbolsIn(cmdParameter, olvenar::CommandInterpreter::WindowsCmd)) {
+        if (symbol.symbol != '%')
+            std::abort();
+    }
+
     for (const auto interpreter :
-         {olvenar::CommandInterpreter::PosixShell, olvenar::CommandInterpreter::WindowsCmd})
+         {olvenar::CommandInterpreter::PosixShell, olvenar::CommandInterpreter::WindowsCmd}) {
         (void)olvenar::ScriptCommand(path, interpreter);
+        (void)olvenar::ShellSymbolsIn(rest, interpreter);
+        (void)olvenar::StatusCommandName(rest, interpreter);
+    }
     return 0;
 }

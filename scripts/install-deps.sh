@@ -15,6 +15,10 @@ packages=(
   # The Windows build and its tests: the MinGW-w64 cross compiler, GoogleTest's sources
   # (libgtest-dev), Wine, and the locale sources from which the tests' locales are made.
   mingw-w64 wine64 locales
+  # The desktop application: Qt's translations of its own dialogs, the manual page (help2man),
+  # the validators of the desktop entry and the metainfo, the Debian package (dpkg-shlibdeps,
+  # file) and the fresh Debian root that scripts/package-test.sh installs it on.
+  qt6-translations-l10n help2man desktop-file-utils appstream dpkg-dev file debootstrap
 )
 
 missing=()

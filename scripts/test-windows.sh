@@ -67,7 +67,7 @@ mkdir -p "$icu" && ln -sfn /usr/include/unicode "$icu/unicode"
 sources=()
 for source in formats/*/*.cpp platform/*/*.cpp ui/*/*.cpp main.cpp; do
   case "$source" in
-    *_posix.cpp | platform/settings/registry_sqlite.cpp | formats/desktop_entry/*) ;;
+    *_posix.cpp | platform/settings/*sqlite*.cpp | formats/desktop_entry/*) ;;
     *) sources+=("$source") ;;
   esac
 done

@@ -22,6 +22,7 @@ enum class FailureKind {
     NothingSelected, // the action needs a selected file and none is
     NoProgram,       // no program to do it is installed (a text editor)
     NoDrive,         // no drive holds `subject`
+    AlreadyExists,   // `subject` exists, and the operation would have replaced it
 };
 
 // What the system was asked to do with `subject` when it refused.

@@ -22,24 +22,6 @@ constexpr ExtensionCommand kExtensionCommands[] = {
     {".sh", " sh ", true},
 };
 
-bool IsAsciiAlphanumeric(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// A list of what is safe rather than of what is special: the shell gives meaning to more
-// characters than one remembers (spaces, quotes, $, `, \, globs, ~, #, =, and so on).
-bool SafeForPosixShell(std::string_view path)
-{
-    for (char c : path) {
-        const bool nonAscii = static_cast<unsigned char>(c) >= 0x80;
-        if (!nonAscii && !IsAsciiAlphanumeric(c) &&
-            std::string_view("/._-+:@%,").find(c) == std::string_view::npos)
-            return false;
-    }
-    return !path.empty();
-}
-
 bool SafeForWindowsCmd(std::string_view path)
 {
     return path.find_first_of(" &()[]{}^=;!'+,`~") == std::string_view::npos;
@@ -76,7 +58,7 @@ std::string QuotePathForInterpreter(std::string_view path, CommandInterpreter in
 {
     switch (interpreter) {
     case CommandInterpreter::PosixShell:
-        return SafeForPosixShell(path) ? std::string(path) : PosixShellQuote(path);
+        return IsPlainPosixShellWord(path) ? std::string(path) : PosixShellQuote(path);
     case CommandInterpreter::WindowsCmd:
         return SafeForWindowsCmd(path) ? std::string(path) : "\"" + std::string(path) + "\"";
     }

@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/command/interpreter_line.h"
+
 namespace olvenar {
 
 // Picking a file in a pane gives its full path; picking a script also fills the command field
 // with the command that runs it, chosen by the script's extension.
-
-// The command interpreter that will run the command field on this platform.
-enum class CommandInterpreter { PosixShell, WindowsCmd };
 
 inline constexpr std::string_view kPosixSeparator = "/";
 inline constexpr std::string_view kWindowsSeparator = "\\";

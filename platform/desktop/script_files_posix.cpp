@@ -14,3 +14,8 @@ std::string_view platformPathSeparator()
 {
     return olvenar::kPosixSeparator;
 }
+
+std::optional<QByteArray> encodeScriptText(const QString &text)
+{
+    return text.toUtf8();
+}

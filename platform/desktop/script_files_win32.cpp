@@ -1,5 +1,7 @@
 #include "platform/desktop/script_files.h"
 
+#include <QStringEncoder>
+
 bool platformRunsShellScripts()
 {
     return false;
@@ -13,4 +15,14 @@ olvenar::CommandInterpreter platformCommandInterpreter()
 std::string_view platformPathSeparator()
 {
     return olvenar::kWindowsSeparator;
+}
+
+std::optional<QByteArray> encodeScriptText(const QString &text)
+{
+    // The system encoding of Windows is its ANSI code page.
+    QStringEncoder encoder(QStringConverter::System);
+    QByteArray bytes = encoder(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
 }

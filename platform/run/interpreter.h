@@ -50,6 +50,10 @@ private:
 // The system's name for a signal that ended a process ("Killed"); empty where there is none.
 QString signalName(int signal);
 
+// The signal's short name without its "SIG" ("TERM", "KILL") for the signals that end
+// commands in everyday use; empty for others, and on Windows.
+QString signalAbbreviation(int signal);
+
 // The signal that a command's exit status stands for: the POSIX shell reports a command that a
 // signal ended as 128 plus the signal's number. 0 for a status that stands for none, and on
 // Windows, where a status is only a status.

@@ -93,6 +93,28 @@ QString signalName(int signal)
     return name ? QString::fromLocal8Bit(name) : QString();
 }
 
+QString signalAbbreviation(int signal)
+{
+    // Numbers differ between systems; the names are the same everywhere.
+    struct Named
+    {
+        int number;
+        const char *name;
+    };
+    static const Named kNamed[] = {
+        {SIGHUP, "HUP"},   {SIGINT, "INT"},   {SIGQUIT, "QUIT"}, {SIGILL, "ILL"},
+        {SIGTRAP, "TRAP"}, {SIGABRT, "ABRT"}, {SIGBUS, "BUS"},   {SIGFPE, "FPE"},
+        {SIGKILL, "KILL"}, {SIGUSR1, "USR1"}, {SIGSEGV, "SEGV"}, {SIGUSR2, "USR2"},
+        {SIGPIPE, "PIPE"}, {SIGALRM, "ALRM"}, {SIGTERM, "TERM"}, {SIGXCPU, "XCPU"},
+        {SIGXFSZ, "XFSZ"},
+    };
+    for (const Named &named : kNamed) {
+        if (named.number == signal)
+            return QString::fromLatin1(named.name);
+    }
+    return QString();
+}
+
 int signalOfExitStatus(int exitCode)
 {
     return exitCode > 128 && exitCode < 128 + 65 ? exitCode - 128 : 0;

@@ -91,6 +91,11 @@ QString signalName(int)
     return QString();
 }
 
+QString signalAbbreviation(int)
+{
+    return QString();
+}
+
 int signalOfExitStatus(int)
 {
     return 0;

@@ -22,17 +22,22 @@ std::filesystem::path fsPath(const QString &path)
     return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
 }
 
-// Moves whatever is at `path` out of the way under a name of its own, unless it is a folder.
-// Removing or emptying a file of hundreds of megabytes takes the file system a while; a
-// rename does not, so the removal can wait until the command no longer waits for it. A pipe
-// or a link that a script left in a file's place goes too: opening a pipe left as "tmp2.txt"
-// would wait for a reader for ever. A folder stays, and the step that needs the place fails
+// Moves a file out of the way under a name of its own. Removing or emptying a file of hundreds
+// of megabytes takes the file system a while; a rename does not, so the removal can wait until
+// the command no longer waits for it. An output goes whatever it is, unless a folder: a pipe
+// that a script left as "tmp2.txt" would make opening it wait for a reader for ever. The input
+// goes only as a plain file, since it is written in its place anyway; anything else there is
+// written through, as it always was. A folder stays, and the step that needs the place fails
 // there as it would have.
-void moveAside(const QString &path, const QString &aside)
+enum class Aside { PlainFileOnly, AnythingButAFolder };
+
+void moveAside(const QString &path, const QString &aside, Aside what)
 {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(fsPath(path), error);
     if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return;
+    if (what == Aside::PlainFileOnly && !std::filesystem::is_regular_file(status))
         return;
     std::filesystem::rename(fsPath(path), fsPath(aside), error);
 }
@@ -113,6 +118,7 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
     if (olvenar::Result<void> made = m_folder.ensure(); !made)
         return made;
     m_request = std::move(request);
+    m_commandLine.clear();
     m_outcome = RunOutcome();
     m_result = LoadedResult();
     m_stopBeforeStart = false;
@@ -129,8 +135,8 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
     m_saving.setFuture(QtConcurrent::run([=] {
         // A result left from an earlier run must never pass for this run's; the files go
         // aside at once and are removed once the command runs.
-        moveAside(errorOutput, aside + QStringLiteral("err"));
-        moveAside(input, aside + QStringLiteral("in"));
+        moveAside(errorOutput, aside + QStringLiteral("err"), Aside::AnythingButAFolder);
+        moveAside(input, aside + QStringLiteral("in"), Aside::PlainFileOnly);
         if (reuseOutput) {
             // The moved-up result is already there, exactly as "tmp1.txt" must hold it.
             std::error_code error;
@@ -138,7 +144,7 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
             if (!error)
                 return olvenar::Result<void>();
         }
-        moveAside(output, aside + QStringLiteral("out"));
+        moveAside(output, aside + QStringLiteral("out"), Aside::AnythingButAFolder);
         return writeExchangeFile(input, text);
     }));
     return {};
@@ -150,6 +156,15 @@ void RunCycle::stop()
         m_stopBeforeStart = true;
     else if (m_phase == Phase::Running)
         m_runner->stop();
+}
+
+qint64 RunCycle::outputBytesSoFar() const
+{
+    // While saving, the file is the previous run's until the worker removes it.
+    if (m_phase == Phase::Idle || m_phase == Phase::Saving)
+        return 0;
+    const QFileInfo output(m_folder.outputPath());
+    return output.exists() ? output.size() : 0;
 }
 
 LoadedResult RunCycle::takeResult()
@@ -190,11 +205,12 @@ void RunCycle::onSaved()
         finish({RunCycleEnd::What::StoppedWhileSaving, {}});
         return;
     }
-    const std::string line = olvenar::ComposeCommandLine(
+    m_commandLine = olvenar::ComposeCommandLine(
         m_request.command.toStdString(), m_request.parameters[0].toStdString(),
         m_request.parameters[1].toStdString(), m_request.parameters[2].toStdString());
     enter(Phase::Running);
-    m_runner->start(line, m_folder.inputPath(), m_folder.outputPath(), m_folder.errorOutputPath());
+    m_runner->start(m_commandLine, m_folder.inputPath(), m_folder.outputPath(),
+                    m_folder.errorOutputPath());
     if (m_phase == Phase::Running)
         m_outputWatch.start();
     removeLeftovers();

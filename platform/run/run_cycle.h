@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/document/text_document.h"
 #include "core/result/result.h"
@@ -90,9 +91,15 @@ public:
     Phase phase() const { return m_phase; }
     bool isRunning() const { return m_phase != Phase::Idle; }
     const RunRequest &request() const { return m_request; }
+    // The line that the cycle's command was started with, exactly as the interpreter got it;
+    // empty until the command starts.
+    const std::string &commandLine() const { return m_commandLine; }
     // How the command of the current or last cycle ended.
     const RunOutcome &outcome() const { return m_outcome; }
     const ExchangeFolder &exchangeFolder() const { return m_folder; }
+    // How many bytes the running command has written to "tmp2.txt" so far; 0 before it starts.
+    // One look at the file's size, cheap enough to ask twice a second.
+    qint64 outputBytesSoFar() const;
 
     // The result of the last cycle that ended Loaded, handed over once.
     LoadedResult takeResult();
@@ -154,6 +161,7 @@ private:
     Phase m_phase = Phase::Idle;
     bool m_stopBeforeStart = false;
     RunRequest m_request;
+    std::string m_commandLine;
     RunOutcome m_outcome;
     LoadedResult m_result;
     ResultPreparation m_prepare;

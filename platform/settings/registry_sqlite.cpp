@@ -10,6 +10,8 @@
 #include <optional>
 #include <sqlite3.h>
 
+#include "platform/settings/sqlite_statement.h"
+
 using namespace olvenar;
 
 namespace {
@@ -38,102 +40,6 @@ CREATE TABLE reg_value (
 INSERT INTO reg_key (path, folded) VALUES ('', '');
 )sql";
 
-// A prepared statement that finalizes itself. Values are only ever bound, never spliced.
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const char *sql)
-    {
-        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    Statement &bind(int index, const std::string &text)
-    {
-        keep(sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),
-                               SQLITE_TRANSIENT));
-        return *this;
-    }
-    Statement &bind(int index, std::int64_t number)
-    {
-        keep(sqlite3_bind_int64(m_stmt, index, number));
-        return *this;
-    }
-    Statement &bindBlob(int index, const std::uint8_t *data, std::uint32_t size)
-    {
-        // A null pointer would bind NULL; an empty value is an empty blob.
-        keep(size == 0 ? sqlite3_bind_zeroblob(m_stmt, index, 0)
-                       : sqlite3_bind_blob(m_stmt, index, data, static_cast<int>(size),
-                                           SQLITE_TRANSIENT));
-        return *this;
-    }
-
-    // SQLITE_ROW, SQLITE_DONE, or the first error met since the statement was prepared.
-    int step()
-    {
-        if (m_rc != SQLITE_OK)
-            return m_rc;
-        const int rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            m_rc = rc;
-        return rc;
-    }
-
-    sqlite3_stmt *get() const { return m_stmt; }
-
-private:
-    void keep(int rc)
-    {
-        if (m_rc == SQLITE_OK)
-            m_rc = rc;
-    }
-
-    sqlite3_stmt *m_stmt = nullptr;
-    int m_rc = SQLITE_OK;
-};
-
-bool exec(sqlite3 *db, const char *sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// Runs `work` as one write transaction and gives SQLITE_OK or the error that stopped it.
-// IMMEDIATE takes the write lock before anything is read, so a second running copy waits for
-// it (busy timeout) instead of failing halfway.
-template<typename Work>
-int inWriteTransaction(sqlite3 *db, Work &&work)
-{
-    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
-    if (work()) {
-        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            return rc;
-    } else {
-        rc = sqlite3_extended_errcode(db);
-    }
-    exec(db, "ROLLBACK");
-    return rc == SQLITE_OK ? SQLITE_ERROR : rc;
-}
-
-// The first column of the first row, for a statement that gives one number.
-std::optional<std::int64_t> number(sqlite3 *db, const char *sql)
-{
-    Statement statement(db, sql);
-    if (statement.step() != SQLITE_ROW)
-        return std::nullopt;
-    return sqlite3_column_int64(statement.get(), 0);
-}
-
-bool isDamage(int rc)
-{
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
 // Registry names ignore letter case. Names that are not UTF-8 compare byte for byte; their
 // folded form cannot equal that of any UTF-8 name, which is always valid UTF-8.
 std::string folded(const std::string &name)
@@ -149,12 +55,36 @@ std::string folded(const std::string &name)
 // SQLITE_DONE when there is no such key, or the error that stopped the read.
 int findKey(sqlite3 *db, const std::string &path, std::int64_t &id)
 {
-    Statement select(db, "SELECT id FROM reg_key WHERE folded = ?1");
+    SqliteStatement select(db, "SELECT id FROM reg_key WHERE folded = ?1");
     select.bind(1, folded(path));
     const int rc = select.step();
     if (rc == SQLITE_ROW)
         id = sqlite3_column_int64(select.get(), 0);
     return rc;
+}
+
+// Only the user may read what the store keeps: commands can carry passwords and tokens, as a
+// shell's history does. Access that others have is taken away; nothing is ever added, so a
+// store that the user made read-only stays read-only.
+void keepToOwner(const QString &path)
+{
+    // The owner's, the group's and the others' bits; the "user" ones only say what this
+    // process may do, and would give the owner rights it does not have.
+    constexpr QFile::Permissions kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions now = QFile::permissions(path);
+    if (now & kOthers)
+        QFile::setPermissions(path, now & kOwner);
+}
+
+constexpr const char *kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+void keepStoreToOwner(const QString &path)
+{
+    keepToOwner(path);
+    for (const char *suffix : kJournalSuffixes)
+        keepToOwner(path + QLatin1String(suffix));
 }
 
 // A key path is empty (the root itself) or names separated by single "\".
@@ -195,8 +125,14 @@ QString RegistrySqlite::defaultPath()
 
 RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
 {
-    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+    const QString folder = QFileInfo(m_path).absolutePath();
+    const bool folderIsNew = !QFileInfo::exists(folder);
+    if (!QDir().mkpath(folder))
         return OpenOutcome::Unavailable;
+    // The tool's own folder is the user's alone; a folder chosen for the store by someone
+    // else keeps the access it has, unless it was made for the store.
+    if (folderIsNew || folder == QFileInfo(defaultPath()).absolutePath())
+        keepToOwner(folder);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
         return OpenOutcome::Unavailable;
@@ -206,27 +142,32 @@ RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
     // bytes it had. A file that is not a database fails at the first of them.
     if (const OpenOutcome checked = checkFile(); checked != OpenOutcome::Ready)
         return checked;
+    // The log files that SQLite makes later take the store's own permissions.
+    keepStoreToOwner(m_path);
 
-    if (!exec(m_db, "PRAGMA journal_mode=WAL") || !exec(m_db, "PRAGMA synchronous=FULL"))
+    // What is deleted (a cleared command history) is overwritten, not left in free pages.
+    if (!execSql(m_db, "PRAGMA journal_mode=WAL") || !execSql(m_db, "PRAGMA synchronous=FULL") ||
+        !execSql(m_db, "PRAGMA secure_delete=ON"))
         return OpenOutcome::Unavailable;
 
     // A store that has its schema needs no write to open: another program that holds the
     // write lock for a long time must not keep the tool from reading its settings.
-    const std::optional<std::int64_t> tables = number(m_db, "SELECT count(*) FROM sqlite_schema");
+    const std::optional<std::int64_t> tables =
+        firstNumber(m_db, "SELECT count(*) FROM sqlite_schema");
     if (tables && *tables != 0)
         return OpenOutcome::Ready;
 
     // Inside one write transaction, so that two copies starting on a new file do not both lay
     // down the schema.
     const int rc = inWriteTransaction(m_db, [&] {
-        const auto tables = number(m_db, "SELECT count(*) FROM sqlite_schema");
+        const auto tables = firstNumber(m_db, "SELECT count(*) FROM sqlite_schema");
         if (!tables)
             return false;
         if (*tables != 0)
             return true;
         const std::string stamp = "PRAGMA application_id=" + std::to_string(kApplicationId)
                                   + "; PRAGMA user_version=" + std::to_string(kSchemaVersion);
-        return exec(m_db, kCreateSchema) && exec(m_db, stamp.c_str());
+        return execSql(m_db, kCreateSchema) && execSql(m_db, stamp.c_str());
     });
     if (rc != SQLITE_OK)
         return isDamage(rc) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
@@ -240,16 +181,17 @@ RegistrySqlite::OpenOutcome RegistrySqlite::checkFile()
                                                         : OpenOutcome::Unavailable;
     };
     {
-        Statement check(m_db, "PRAGMA quick_check");
+        SqliteStatement check(m_db, "PRAGMA quick_check");
         if (check.step() != SQLITE_ROW)
             return failed();
         const auto *verdict = reinterpret_cast<const char *>(sqlite3_column_text(check.get(), 0));
         if (!verdict || std::strcmp(verdict, "ok") != 0)
             return OpenOutcome::Damaged;
     }
-    const std::optional<std::int64_t> tables = number(m_db, "SELECT count(*) FROM sqlite_schema");
-    const std::optional<std::int64_t> applicationId = number(m_db, "PRAGMA application_id");
-    const std::optional<std::int64_t> version = number(m_db, "PRAGMA user_version");
+    const std::optional<std::int64_t> tables =
+        firstNumber(m_db, "SELECT count(*) FROM sqlite_schema");
+    const std::optional<std::int64_t> applicationId = firstNumber(m_db, "PRAGMA application_id");
+    const std::optional<std::int64_t> version = firstNumber(m_db, "PRAGMA user_version");
     if (!tables || !applicationId || !version)
         return failed();
     if (*tables == 0)
@@ -260,8 +202,8 @@ RegistrySqlite::OpenOutcome RegistrySqlite::checkFile()
     // A store of a later version of the tool is left alone for that version.
     if (*version > kSchemaVersion)
         return OpenOutcome::Unavailable;
-    Statement keys(m_db, "SELECT id, path, folded FROM reg_key LIMIT 0");
-    Statement values(m_db, "SELECT key_id, name, folded, type, data FROM reg_value LIMIT 0");
+    SqliteStatement keys(m_db, "SELECT id, path, folded FROM reg_key LIMIT 0");
+    SqliteStatement values(m_db, "SELECT key_id, name, folded, type, data FROM reg_value LIMIT 0");
     return keys.step() == SQLITE_DONE && values.step() == SQLITE_DONE ? OpenOutcome::Ready
                                                                       : OpenOutcome::Damaged;
 }
@@ -284,12 +226,14 @@ bool RegistrySqlite::moveAside()
     if (!QFile::rename(m_path, target))
         return false;
     m_movedAside = target;
+    keepToOwner(target);
     // The journal files go along: a new store must never replay an old log, and the log may
     // hold part of what the damaged file is missing.
-    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"),
-                                 QStringLiteral("-journal")}) {
-        if (QFileInfo::exists(m_path + suffix) && !QFile::rename(m_path + suffix, target + suffix))
+    for (const char *suffix : kJournalSuffixes) {
+        const QString journal = m_path + QLatin1String(suffix);
+        if (QFileInfo::exists(journal) && !QFile::rename(journal, target + QLatin1String(suffix)))
             return false;
+        keepToOwner(target + QLatin1String(suffix));
     }
     return true;
 }
@@ -342,8 +286,8 @@ RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::
         // Every key on the path, the key itself last.
         for (std::size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
             const std::string prefix = path.substr(0, end);
-            Statement insert(m_db, "INSERT INTO reg_key (path, folded) VALUES (?1, ?2) "
-                                   "ON CONFLICT (folded) DO NOTHING");
+            SqliteStatement insert(m_db, "INSERT INTO reg_key (path, folded) VALUES (?1, ?2) "
+                                         "ON CONFLICT (folded) DO NOTHING");
             insert.bind(1, prefix).bind(2, folded(prefix));
             if (insert.step() != SQLITE_DONE)
                 return false;
@@ -387,10 +331,10 @@ RegStatus RegistrySqlite::setValue(RegHandle handle, const std::string &name, Re
         return kRegInvalidParameter;
     const int rc = inWriteTransaction(m_db, [&] {
         // A value keeps the spelling of its name from when it was first stored.
-        Statement upsert(m_db, "INSERT INTO reg_value (key_id, name, folded, type, data) "
-                               "VALUES (?1, ?2, ?3, ?4, ?5) "
-                               "ON CONFLICT (key_id, folded) DO UPDATE SET "
-                               "type = excluded.type, data = excluded.data");
+        SqliteStatement upsert(m_db, "INSERT INTO reg_value (key_id, name, folded, type, data) "
+                                     "VALUES (?1, ?2, ?3, ?4, ?5) "
+                                     "ON CONFLICT (key_id, folded) DO UPDATE SET "
+                                     "type = excluded.type, data = excluded.data");
         upsert.bind(1, *keyId).bind(2, name).bind(3, folded(name)).bind(4, std::int64_t{type});
         upsert.bindBlob(5, data, size);
         return upsert.step() == SQLITE_DONE;
@@ -406,7 +350,8 @@ RegStatus RegistrySqlite::queryValue(RegHandle handle, const std::string &name, 
         return kRegInvalidHandle;
     if (data && !size)
         return kRegInvalidParameter;
-    Statement select(m_db, "SELECT type, data FROM reg_value WHERE key_id = ?1 AND folded = ?2");
+    SqliteStatement select(m_db,
+                           "SELECT type, data FROM reg_value WHERE key_id = ?1 AND folded = ?2");
     select.bind(1, *keyId).bind(2, folded(name));
     const int rc = select.step();
     if (rc == SQLITE_DONE)

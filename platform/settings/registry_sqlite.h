@@ -18,6 +18,9 @@ struct sqlite3;
 //    another program keeps locked can still be read;
 //  - key paths and value names reach SQL only as bound parameters;
 //  - names compare without regard to letter case, as registry names do;
+//  - only the user may read the file and its folder (0600 and 0700 on POSIX): it keeps the
+//    command history, and commands can carry secrets. A store or folder that others could
+//    read is mended when it is opened;
 //  - a file that is damaged or not our store is found at open, moved aside under
 //    "<name>.damaged-<local time>" (with its journal files) and a new store is started; it is
 //    never deleted. When no store can be opened at all, every operation fails with a status
@@ -28,7 +31,9 @@ struct sqlite3;
 //       path as first created, names joined by "\"; folded is its case-folded form
 //   reg_value(key_id, name TEXT, folded TEXT, type INTEGER, data BLOB,
 //             PRIMARY KEY (key_id, folded))
-// Every key on a path has its own row, so a key exists exactly when it has one.
+// Every key on a path has its own row, so a key exists exactly when it has one. The same file
+// keeps the command history in a table of its own (CommandHistorySqlite), made by its first
+// write; a version that knows nothing of it leaves it alone.
 //
 // Handles live in this object only; they are never 0. Not for use from several threads.
 class RegistrySqlite : public olvenar::RegistryApi
@@ -50,6 +55,10 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     // Where a damaged file was moved at open; empty when none was.
     QString movedAsidePath() const { return m_movedAside; }
+    const QString &path() const { return m_path; }
+    // The open connection, for the other parts kept in the same file (the command history);
+    // null when no store could be opened.
+    sqlite3 *connection() const { return m_db; }
 
     olvenar::RegStatus createKey(olvenar::RegRoot root, const std::string &path,
                                  std::uint32_t options, std::uint32_t access,

@@ -1,5 +1,6 @@
 #include "platform/settings/settings_store.h"
 
+#include "platform/settings/command_history_sqlite.h"
 #include "platform/settings/registry_sqlite.h"
 
 SettingsStore openSettingsStore(const QString &databasePath, int waitMs)
@@ -10,6 +11,7 @@ SettingsStore openSettingsStore(const QString &databasePath, int waitMs)
     store.location = path;
     store.opened = database->isOpen();
     store.movedAside = database->movedAsidePath();
+    store.history = std::make_unique<CommandHistorySqlite>(*database);
     store.registry = std::move(database);
     return store;
 }

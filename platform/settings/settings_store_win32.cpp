@@ -1,13 +1,16 @@
 #include "platform/settings/settings_store.h"
 
-#include "platform/system/ansi_text_win32.h"
+#include "platform/settings/command_history_file.h"
 #include "platform/settings/registry_win32.h"
+#include "platform/system/ansi_text_win32.h"
 
-// The registry waits for no lock; every call answers at once.
-SettingsStore openSettingsStore(const QString &, int)
+// The registry waits for no lock; every call answers at once. The history's file waits for
+// the other copies' lock as long as the caller allows.
+SettingsStore openSettingsStore(const QString &, int waitMs)
 {
     SettingsStore store;
     store.registry = std::make_unique<RegistryWin32>();
+    store.history = std::make_unique<CommandHistoryFile>(CommandHistoryFile::defaultPath(), waitMs);
     store.location = QStringLiteral("HKEY_CURRENT_USER");
     return store;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a source includes a header of a floor above its own, or of a part beside it that it
 # may not use (docs/ARCHITECTURE.md): core/ uses only core/; formats/ only formats/ and the
-# result type of core/; platform/ nothing of ui/; in ui/, the text view, the folder pane and the
-# messages know nothing of the main window, nor of each other.
+# result type of core/; platform/ nothing of ui/; in ui/, the text view, the folder pane, the
+# messages and the command history know nothing of the main window, nor of each other; the
+# program's own parts (its command line, Qt's translations) know nothing of the windows.
 set -euo pipefail
 root="${1:-$(dirname "$0")/../..}"
 cd "$root"
@@ -29,7 +30,9 @@ check platform '^(platform/|formats/|core/)'
 check ui/text_view '^(ui/text_view/|core/|formats/|platform/)'
 check ui/folder_pane '^(ui/folder_pane/|core/|formats/|platform/)'
 check ui/messages '^(ui/messages/|core/)'
+check ui/command_history '^(ui/command_history/|core/|formats/|platform/)'
 check ui/main_window '^(ui/|core/|formats/|platform/)'
+check ui/program '^(ui/program/|core/|formats/|platform/)'
 
 [ $status -eq 0 ] && echo "every floor uses only the floors below it"
 exit $status

@@ -7,42 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "support/test_folders.h"
+#include "support/virtual_display.h"
 
 namespace {
-
-// An X server of its own on a free display, for the life of the object.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return;
-        // -displayfd: the server picks a free display and writes its number when it is ready.
-        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                              QStringLiteral("-screen"), QStringLiteral("0"),
-                              QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(10000))
-            return;
-        olvenar_test::waitUntil([&] { return m_server.canReadLine(); }, 20000);
-        const QByteArray number = m_server.readLine().trimmed();
-        if (!number.isEmpty())
-            m_name = QStringLiteral(":") + QString::fromLatin1(number);
-    }
-    ~VirtualDisplay()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-
-    QString name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QString m_name;
-};
 
 // Every window on the display with its title, as xwininfo lists them.
 QString windowTree(const QString &display)
@@ -61,7 +28,7 @@ TEST(WindowTitle, IsExactlyTheCaption)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
         GTEST_SKIP() << "xwininfo (package x11-utils) is not installed";
-    VirtualDisplay display;
+    olvenar_test::VirtualDisplay display;
     ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
 
     QTemporaryDir home;

@@ -113,16 +113,31 @@ TEST_F(MainWindowTest, TextsAreTheSystemsOwn)
     EXPECT_LT(find("Label1(0)")->y(), find("Drive1(1)")->y());
 }
 
-TEST_F(MainWindowTest, MenuHoldsFileOpen)
+TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
 {
     const QList<QAction *> top = window.menuBar()->actions();
-    ASSERT_EQ(top.size(), 1);
+    ASSERT_FALSE(top.isEmpty()); // "ヘルプ" follows (test_help_menu)
     EXPECT_EQ(top[0]->text(), QStringLiteral("ファイル"));
     ASSERT_NE(top[0]->menu(), nullptr);
+    // "開く" comes first; the tool's own items follow it.
     const QList<QAction *> items = top[0]->menu()->actions();
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("開く"));
+    const QStringList expected = {
+        QStringLiteral("開く"),
+        QStringLiteral("手順をスクリプトとして保存…"),
+        QString(), // a separator
+        QStringLiteral("引数を1つの語として渡す"),
+        QString(),
+        QStringLiteral("コマンド履歴を消去"),
+    };
+    QStringList shown;
+    for (const QAction *item : items)
+        shown << (item->isSeparator() ? QString() : item->text());
+    EXPECT_EQ(shown, expected) << shown.join(u'|').toStdString();
     EXPECT_EQ(items[0]->objectName(), QStringLiteral("Open"));
+    EXPECT_TRUE(items[0]->shortcut().isEmpty());
+    EXPECT_FALSE(items[1]->isEnabled()); // no chain before a run
+    EXPECT_TRUE(items[3]->isCheckable());
+    EXPECT_FALSE(items[3]->isChecked()); // off until the user turns it on
 }
 
 TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)

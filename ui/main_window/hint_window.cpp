@@ -1,6 +1,7 @@
 #include "ui/main_window/hint_window.h"
 
 #include <QPlainTextEdit>
+#include <QShortcut>
 
 #include "ui/main_window/layout.h"
 
@@ -18,6 +19,9 @@ HintWindow::HintWindow() : QWidget(nullptr)
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setGeometry(twipsToPixels(90), twipsToPixels(210), twipsToPixels(8265), twipsToPixels(2685));
     resize(twipsToPixels(8445), twipsToPixels(3180));
+    // Esc closes it, as it closes other small windows; closing unloads it as its close box does.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void HintWindow::setHintText(const QString &text)

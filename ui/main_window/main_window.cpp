@@ -11,15 +11,18 @@
 #include <QStatusBar>
 
 #include "core/command/command_line.h"
+#include "core/history/kept_history.h"
 #include "core/settings/regstry.h"
 #include "platform/settings/settings_store.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
+#include "ui/main_window/help_menu.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/layout.h"
 #include "ui/messages/run_messages.h"
 #include "ui/main_window/status_line.h"
+#include "ui/main_window/status_location.h"
 #include "ui/main_window/window_icon.h"
 
 namespace {
@@ -65,12 +68,13 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
 
     QMenu *menu = menuBar()->addMenu(QStringLiteral("ファイル"));
     menu->setObjectName(QStringLiteral("Menu"));
+    m_fileMenu = menu;
     QAction *open = menu->addAction(QStringLiteral("開く"));
     open->setObjectName(QStringLiteral("Open"));
     connect(open, &QAction::triggered, this, &MainWindow::onOpenTriggered);
+    addHelpMenu(this);
 
-    m_status = new StatusLine(this);
-    statusBar()->addWidget(m_status, 1);
+    createStatusArea();
     statusBar()->setSizeGripEnabled(true);
 
     m_cycle = new RunCycle(exchangeParent, this);
@@ -89,11 +93,18 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     m_stopShortcut->setEnabled(false);
     connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopRun);
     connect(m_status, &StatusLine::stopRequested, this, &MainWindow::stopRun);
+    createRunKeys();
 
     // adjustSize() would cap the window at two thirds of the screen.
     resize(sizeHint());
 
     createPanes();
+    createChain();
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_quoteParameters);
+    m_fileMenu->addSeparator();
+    createHistory();
+    acceptFilesFromOutside();
 
     // Made now so that it exists for the whole life of the instance; a failure here is said
     // when the user runs a command, which tries again.
@@ -120,6 +131,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A last chance for folders that the settings store did not take before.
     if (!m_folderMemory->allStored())
         m_folderMemory->storeUnstored();
+    if (!m_history->IsKept())
+        m_history->StoreWaiting();
     if (m_cycle->phase() == RunCycle::Phase::Running)
         stopRun();
     QMainWindow::closeEvent(event);
@@ -136,9 +149,11 @@ void MainWindow::onRunClicked()
     // to the next run.
     RunRequest request;
     request.command = m_ui.command->text();
-    for (std::size_t k = 0; k < request.parameters.size(); ++k)
-        request.parameters[k] = m_ui.parameters[k]->text();
+    request.parameters = parametersForRun();
+    for (std::size_t k = 0; k < m_runTypedParameters.size(); ++k)
+        m_runTypedParameters[k] = m_ui.parameters[k]->text();
     request.input = m_ui.input->document(); // shares the bytes, copies none
+    m_runScriptPath = scriptPathOfCommand();
     if (const olvenar::Result<void> started = m_cycle->start(std::move(request)); !started) {
         showMessage(folderNotMadeMessage(started.failure()));
         m_status->showMessage(folderNotMadeStatus());
@@ -149,8 +164,10 @@ void MainWindow::onRunPhaseChanged(RunCycle::Phase phase)
 {
     if (phase == RunCycle::Phase::Saving) {
         m_ui.run->setEnabled(false);
-        m_status->showRunning();
+        showRunStarted();
     }
+    if (phase == RunCycle::Phase::Running)
+        rememberRunCommand();
     // Only a run that has not yet loaded its result can be stopped.
     m_stopShortcut->setEnabled(phase == RunCycle::Phase::Saving
                                || phase == RunCycle::Phase::Running);
@@ -158,7 +175,7 @@ void MainWindow::onRunPhaseChanged(RunCycle::Phase phase)
 
 void MainWindow::onCommandFinished(const RunOutcome &outcome)
 {
-    m_status->showOutcome(outcome);
+    showRunOutcome(outcome);
     if (outcome.end != RunOutcome::End::FailedToStart)
         setButtonColour(m_ui.run, kRunButtonRunColour);
 }
@@ -172,7 +189,7 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
     case RunCycleEnd::What::StoppedWhileSaving: {
         RunOutcome stopped;
         stopped.end = RunOutcome::End::Stopped;
-        m_status->showOutcome(stopped);
+        showRunOutcome(stopped);
         break;
     }
     case RunCycleEnd::What::StoppedWhileRunning:
@@ -196,6 +213,7 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
         break;
     }
     }
+    followRunInChain(end);
     endCycle();
 }
 
@@ -212,23 +230,32 @@ void MainWindow::endCycle()
 {
     m_stopShortcut->setEnabled(false);
     m_ui.run->setEnabled(true);
+    showRunEnded();
     emit runCycleEnded();
 }
 
 void MainWindow::stopRun()
 {
+    // A cycle that is loading its result goes to its end; the others say at once that they
+    // are stopping, since the command may take a moment to end.
+    if (m_cycle->phase() == RunCycle::Phase::Saving || m_cycle->phase() == RunCycle::Phase::Running)
+        showStopping();
     m_cycle->stop();
 }
 
 void MainWindow::onMoveUpClicked()
 {
+    m_movingUp = true; // the chain links what comes up (followInputInChain)
     // The result's bytes, shared: nothing is copied or decoded, whatever its size.
     m_ui.input->replaceText(m_ui.result->document());
+    m_location->showMovedUp();
+    m_movingUp = false;
 }
 
 void MainWindow::onClearClicked()
 {
     m_ui.result->clear();
+    m_chain.ResultCleared();
 }
 
 void MainWindow::showMessage(const QString &text)

@@ -1,30 +1,41 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "core/command/run_chain.h"
+#include "core/history/command_history.h"
 #include "platform/run/run_cycle.h"
 #include "platform/settings/settings_store.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/main_window/layout.h"
 #include "ui/text_view/text_view.h"
 
+class CommandRecall;
 class FolderMemory;
 class FolderPane;
+class HistoryList;
 
 class InputArea;
 namespace olvenar {
+class KeptHistory;
 class RegistryApi;
 class Regstry;
 }
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QShortcut;
+class QTimer;
+class RunPreview;
 class StatusLine;
+class StatusLocation;
 
 // Form1, the main window: its layout, and the handlers of the Run, Move-up and Clear buttons.
 // A click on Run takes the request from the fields and hands it to the run cycle, which goes
@@ -56,6 +67,11 @@ public:
     // The most bytes of a command's output that a run loads (half of the memory available,
     // unless set); more is refused with a message. Tests set a small one.
     void setLargestLoadableResult(qint64 bytes) { m_cycle->setLargestLoadableResult(bytes); }
+
+    // Opens the files named on the command line, once the window has started up: the input
+    // pane moves to the first file's folder as Open moves it, and the file is loaded as a
+    // click on it there loads it. What is not opened is named in a message.
+    void openFiles(const QStringList &paths);
 
 signals:
     // A run cycle has ended, whatever its outcome; the window is idle again.
@@ -93,6 +109,49 @@ private:
     QString hintTextOfSelectedScript() const;
     void onHintClicked();
 
+    // The status area: what Run will start, how a run goes and went, where things are; the
+    // choice to pass parameters as one word each (main_window_status.cpp).
+    void createStatusArea();
+    std::array<QString, 3> parametersForRun() const;
+    void showNextRun();
+    void showRunStarted();
+    void showRunProgress();
+    void showStopping();
+    void showRunOutcome(const RunOutcome &outcome);
+    void showRunEnded();
+    void showStartFolder();
+    void onQuoteParametersToggled(bool on);
+
+    // The keys that run from anywhere, and what the controls say about them
+    // (main_window_keys.cpp).
+    void createRunKeys();
+
+    // Files from outside: the command line and drops (main_window_outside.cpp).
+    void acceptFilesFromOutside();
+    void onInputAreaFilesDropped(const QList<QUrl> &urls);
+    void onScriptPaneFilesDropped(const QList<QUrl> &urls);
+    void showInputPaneAt(const QString &fileName);
+
+    // The command history: remembering each run's command, Up and Down, the list, clearing
+    // (main_window_history.cpp).
+    void createHistory();
+    void rememberRunCommand();
+    QString scriptPathOfCommand() const;
+    void showHistoryList();
+    void takeHistoryEntry(const olvenar::HistoryEntry &entry);
+    void forgetHistoryEntry(const olvenar::HistoryEntry &entry);
+    void askToClearHistory();
+    void historyChanged();
+    void showHistoryState();
+
+    // The chain of runs that Move up linked, and saving it as a script
+    // (main_window_chain.cpp).
+    void createChain();
+    void followRunInChain(const RunCycleEnd &end);
+    void followInputInChain();
+    void onSaveChainTriggered();
+    void updateChainAction();
+
     MainWindowControls m_ui;
     StatusLine *m_status = nullptr;
     QShortcut *m_stopShortcut = nullptr;
@@ -109,4 +168,30 @@ private:
     bool m_startedUp = false;
 
     RunCycle *m_cycle = nullptr;
+
+    RunPreview *m_preview = nullptr;
+    StatusLocation *m_location = nullptr;
+    QAction *m_quoteParameters = nullptr;
+    QTimer *m_progressTimer = nullptr; // runs only while a run is under way
+    QElapsedTimer m_runClock;          // from the click on Run
+    QMenu *m_fileMenu = nullptr;
+    std::unique_ptr<olvenar::KeptHistory> m_history;
+    CommandRecall *m_recall = nullptr;
+    QPointer<HistoryList> m_historyList;
+    QAction *m_historyButton = nullptr; // the drop-down at the command field's right end
+    QTimer *m_historyRetry = nullptr;   // offers a history that was not kept to the store again
+    // The command texts that filled the field with a script's path: by a pick in the script
+    // pane, and with an entry taken from the history.
+    QString m_pickedCommand;
+    QString m_pickedScript;
+    QString m_recalledCommand;
+    QString m_recalledScript;
+    QString m_runScriptPath; // of the run under way, taken at the click
+    // The parameters of the run under way as typed, taken at the click: the request holds them
+    // quoted when they go as one word each, and the history keeps what the user typed.
+    std::array<QString, 3> m_runTypedParameters;
+
+    olvenar::RunChain m_chain;
+    bool m_movingUp = false;
+    QAction *m_saveChain = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include "core/history/kept_history.h"
 #include "core/settings/regstry.h"
 #include "core/settings/remembered_folders.h"
 #include "platform/desktop/editor_launcher.h"
@@ -108,6 +109,9 @@ void MainWindow::showSettingsState()
                 details += QStringLiteral("\n記憶を待つフォルダー: ") + folder;
         }
     }
+    if (m_history && !m_history->IsKept())
+        said << QStringLiteral(
+            "コマンド履歴を保存できません。履歴はこのウィンドウを閉じるまで使えます。");
     m_settingsState->setText(said.join(QLatin1Char(' ')));
     m_settingsState->setToolTip(details);
     m_settingsState->setVisible(!said.isEmpty());
@@ -129,12 +133,17 @@ void MainWindow::onOpenTriggered()
 {
     const QString chosen = m_chooseFile(this, m_openFileName);
     const bool confirmed = !chosen.isEmpty() && chosen != m_openFileName;
-    m_openFileName = chosen;
     if (confirmed) {
         // As a dialog that does not keep the current directory: later runs start their
         // commands in the chosen file's folder.
-        QDir::setCurrent(QFileInfo(m_openFileName).absolutePath());
+        QDir::setCurrent(QFileInfo(chosen).absolutePath());
     }
+    showInputPaneAt(chosen);
+}
+
+void MainWindow::showInputPaneAt(const QString &fileName)
+{
+    m_openFileName = fileName;
     FolderPane *input = m_panes[olvenar::kInputPane];
     static_cast<void>(input->setFileName(m_openFileName));
     static_cast<void>(input->setPattern(QStringLiteral("*.*")));
@@ -142,6 +151,7 @@ void MainWindow::onOpenTriggered()
     if (!moved.ok())
         showMessage(failureText(moved.failure()));
     static_cast<void>(input->refresh());
+    showStartFolder();
 }
 
 void MainWindow::onEditClicked(int pane)

@@ -20,6 +20,7 @@
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/status_location.h"
 
 namespace {
 
@@ -60,13 +61,19 @@ void MainWindow::loadInputFile(const QString &path)
         return;
     }
     m_ui.input->replaceText(*loaded);
+    m_location->showInputFile(path);
 }
 
 void MainWindow::selectScript(const QString &path)
 {
     m_scriptPath = path;
-    if (const auto command = olvenar::ScriptCommand(path.toStdString(), platformCommandInterpreter()))
+    if (const auto command =
+            olvenar::ScriptCommand(path.toStdString(), platformCommandInterpreter())) {
         m_ui.command->setText(QString::fromStdString(*command));
+        // Remembered with the command in the history while the field holds it.
+        m_pickedCommand = m_ui.command->text();
+        m_pickedScript = path;
+    }
 
     const olvenar::Result<DecodedText> script = loadTextFile(path);
     if (!script) {

@@ -3,16 +3,16 @@
 #include <QWidget>
 
 #include "platform/run/command_runner.h"
+#include "ui/main_window/outcome_text.h"
 
-class QLabel;
+class ElidedLabel;
 class QPushButton;
 
-// What one line says about how a run's command ended.
-QString describeOutcome(const RunOutcome &outcome);
-
-// The line below the window's layout that tells how the last run went: the exit status and
-// the first line of standard error, with the whole of standard error one click away, and a
-// stop control while a run is under way.
+// The line of the status area that tells how the current or last run goes: while a command
+// runs, the time and the output so far, with a stop control; "停止しています…" from a request
+// to stop until the command has ended; then the exit status with what it means, the run's
+// duration and the first line of standard error, with the whole of standard error one click
+// away. An end that is not clean is coloured.
 class StatusLine : public QWidget
 {
     Q_OBJECT
@@ -20,20 +20,25 @@ public:
     explicit StatusLine(QWidget *parent = nullptr);
 
     void showRunning();
+    void showProgress(qint64 elapsedMs, qint64 outputBytes);
+    void showStopping();
     void showMessage(const QString &message);
-    void showOutcome(const RunOutcome &outcome);
+    void showOutcome(const RunOutcome &outcome, const OutcomeText &text);
 
     QString message() const;
+    OutcomeTone tone() const { return m_tone; }
     QString errorOutput() const { return m_errorOutput; }
 
 signals:
     void stopRequested();
 
 private:
+    void setTone(OutcomeTone tone);
     void showErrorOutput();
 
-    QLabel *m_message = nullptr;
+    ElidedLabel *m_message = nullptr;
     QPushButton *m_stop = nullptr;
     QPushButton *m_details = nullptr;
     QString m_errorOutput;
+    OutcomeTone m_tone = OutcomeTone::Plain;
 };

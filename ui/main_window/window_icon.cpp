@@ -3,35 +3,42 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace {
+#include <algorithm>
+#include <cmath>
 
-// A sheet of text with a funnel over it: text in, filtered text out.
-QPixmap drawIcon(int size)
+QImage drawWindowIcon(int size)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    // The design is drawn on a grid of 16 units. Small sizes keep hard pixel edges in a few
+    // flat colours; from 48 pixels on, slanted edges are smoothed and the outlines grow with
+    // the icon, so that a large icon is the same drawing, not a thin-lined one.
     const qreal unit = size / 16.0;
+    const bool large = size >= 48;
+    painter.setRenderHint(QPainter::Antialiasing, large);
+    const qreal pixel = 1.0 / unit;
+    const qreal outline =
+        large ? std::max(1.0, std::round(size / 40.0)) * pixel : pixel * (size >= 32 ? 1.0 : 0.8);
     painter.scale(unit, unit);
-    painter.setPen(QPen(Qt::black, 1.0 / unit * (size >= 32 ? 1.0 : 0.8)));
+    painter.setPen(QPen(Qt::black, outline, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(QColor(0xFF, 0xFF, 0xC0));
     painter.drawRect(QRectF(1.5, 1.5, 9, 13));
-    painter.setPen(QPen(QColor(0x00, 0x00, 0x80), 0.8));
+    painter.setPen(QPen(QColor(0x00, 0x00, 0x80), large ? 0.7 : 0.8));
     for (qreal y = 4; y < 13; y += 2.5)
         painter.drawLine(QPointF(3, y), QPointF(9, y));
-    painter.setPen(QPen(Qt::black, 0.6));
+    painter.setPen(
+        QPen(Qt::black, large ? outline : 0.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(QColor(0xFF, 0xC0, 0xC0));
     const QPointF funnel[] = {{7, 6}, {15, 6}, {12, 10}, {12, 14.5}, {10, 14.5}, {10, 10}};
     painter.drawPolygon(funnel, 6);
-    return pixmap;
+    return image;
 }
-
-} // namespace
 
 QIcon makeWindowIcon()
 {
     QIcon icon;
-    icon.addPixmap(drawIcon(32));
-    icon.addPixmap(drawIcon(16));
+    for (const int size : kWindowIconSizes)
+        icon.addPixmap(QPixmap::fromImage(drawWindowIcon(size)));
     return icon;
 }

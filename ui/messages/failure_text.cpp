@@ -83,6 +83,8 @@ QString failureText(const Failure &failure)
     case FailureKind::AccessDenied:
         return QStringLiteral("フォルダー「%1」を開く権限がありません。")
             .arg(QString::fromStdString(failure.subject));
+    case FailureKind::AlreadyExists:
+        return namingSubject(failure, QStringLiteral("同じ名前のファイルが既にあります"));
     case FailureKind::NoDrive:
         if (failure.subject.empty())
             return QStringLiteral("ドライブが見つかりません。");

@@ -73,6 +73,8 @@ void TextView::setDocument(olvenar::TextDocument document, RowIndex index)
 
     m_rows.reset(std::move(document), std::move(index));
     m_history.clear();
+    m_lastChange = Change::Reset;
+    m_lastChangeWhole = true;
     m_anchor = m_cursor = 0;
     m_cursorAtRowEnd = false;
     m_desiredX = -1;
@@ -466,6 +468,11 @@ void TextView::paintEvent(QPaintEvent *event)
         const QRect caret = composingCaretRect();
         if (caret.intersects(area))
             painter.fillRect(caret, pal.text());
+    }
+    if (m_dropPosition >= 0) {
+        const QRect dropCaret = caretRect(m_dropPosition);
+        if (dropCaret.intersects(area))
+            painter.fillRect(dropCaret, pal.text());
     }
 
     const qsizetype keep = std::max<qsizetype>(to - from + 1, visibleRows());

@@ -3,7 +3,9 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QPointF>
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include "ui/text_view/edit_history.h"
 #include "ui/text_view/input_composition.h"
@@ -70,6 +72,13 @@ public:
     bool isUndoAvailable() const { return m_history.canUndo(); }
     bool isRedoAvailable() const { return m_history.canRedo(); }
 
+    // What the last textChanged() came from, for those who follow where a text came from: a
+    // text set anew (setText, clear), an edit of the user or the program, or an undo or a redo;
+    // and whether it swapped the whole text as one step (replaceAll, and its undo and redo).
+    enum class Change { Reset, Edit, Undo, Redo };
+    Change lastChange() const { return m_lastChange; }
+    bool lastChangeSwappedWholeText() const { return m_lastChangeWhole; }
+
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 public slots:
@@ -83,6 +92,9 @@ public slots:
 signals:
     void textChanged();
     void selectionChanged();
+    // Files (or other URLs) were dropped on an editable view; what becomes of them is the
+    // window's business. A dropped text, by contrast, goes in where it is dropped.
+    void filesDropped(const QList<QUrl> &urls);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -100,6 +112,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void timerEvent(QTimerEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     friend class TextViewAccessible;
@@ -151,6 +167,9 @@ private:
     bool caretDrawn() const;
     void restartCaretBlink();
 
+    // ---- drops (text_view_drop.cpp) ----
+    void showDropPosition(qsizetype position);
+
     // ---- input methods (text_view_input_method.cpp) ----
     qreal composingCaretX(qsizetype row) const; // inside the composed text, from the row start
     QString textAround(qsizetype cursor, qsizetype *start) const; // see ComposedText::around
@@ -170,8 +189,11 @@ private:
 
     bool m_readOnly = true;
     EditHistory m_history;
+    Change m_lastChange = Change::Reset;
+    bool m_lastChangeWhole = false;
     bool m_editing = false; // an edit moves the caret; that must not end a typed run
     InputComposition m_composition;
     QBasicTimer m_caretTimer;
     bool m_caretBlinkOn = true;
+    qsizetype m_dropPosition = -1; // where a dragged text would go in; -1 while none is dragged
 };

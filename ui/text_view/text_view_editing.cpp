@@ -27,6 +27,9 @@ void TextView::setReadOnly(bool readOnly)
     m_rows.setOpenRowShown(!readOnly);
     setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
     setInputMethodHints(readOnly ? Qt::ImhNone : Qt::ImhMultiLine);
+    // Drops change the text, so only an editable view takes them.
+    setAcceptDrops(!readOnly);
+    viewport()->setAcceptDrops(!readOnly);
     if (readOnly)
         m_composition.clear();
     restartCaretBlink();
@@ -62,6 +65,8 @@ void TextView::undo()
         return;
     EditHistory::Step step = m_history.takeUndo();
     swapStep(step);
+    m_lastChange = Change::Undo;
+    m_lastChangeWhole = step.kind == EditHistory::Kind::WholeText;
     m_history.putUndone(std::move(step));
     emit textChanged();
 }
@@ -72,6 +77,8 @@ void TextView::redo()
         return;
     EditHistory::Step step = m_history.takeRedo();
     swapStep(step);
+    m_lastChange = Change::Redo;
+    m_lastChangeWhole = step.kind == EditHistory::Kind::WholeText;
     m_history.putRedone(std::move(step));
     emit textChanged();
 }
@@ -163,6 +170,8 @@ void TextView::replaceRange(qsizetype from, qsizetype to, const olvenar::TextDoc
     step.other =
         swapText(from, to - from, text,
                  kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange);
+    m_lastChange = Change::Edit;
+    m_lastChangeWhole = kind == EditHistory::Kind::WholeText;
     m_history.record(std::move(step));
     emit textChanged();
 }

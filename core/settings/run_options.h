@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/settings/regstry.h"
+
+namespace olvenar {
+
+// The tool's choices about runs that the user makes once and keeps: one 32-bit integer value
+// each under a key of their own beside the remembered folders, in the current user's
+// settings store.
+
+inline constexpr std::string_view kRunOptionsKey = "Quendrell\\Tarnwhisk\\Options";
+
+// Whether each non-empty parameter goes to the interpreter quoted as one word. Off unless
+// the user turned it on: parameters are split at spaces otherwise, and the interpreter's
+// special characters in them keep their meaning.
+inline constexpr std::string_view kQuoteParametersValue = "QuoteParameters";
+
+// On when the stored value is an integer other than 0; a value that is missing, unreadable or
+// a text reads as off.
+bool ReadQuoteParameters(const Regstry &registry);
+
+// Stores 1 or 0, making the key first; a store that fails leaves the earlier value, silently.
+void StoreQuoteParameters(const Regstry &registry, bool on);
+
+} // namespace olvenar
