@@ -3,7 +3,8 @@
 // bare shell pipeline, and the `cat` cycle after Move up, offscreen and with accessibility on,
 // against the pipeline; the longest stretch in which the window processed no events; the peak
 // memory with both areas holding the text; the CPU that the tool itself uses while a command
-// runs and the status line shows its progress; and loading a text file into the input area.
+// runs and the status line shows its progress; and loading a text file, UTF-8 and Shift-JIS,
+// into the input area.
 //
 // usage: bench_run_cycle [sizes in MB, comma-separated; default 1,10,100] [repetitions; default 3]
 #include <QAccessible>
@@ -237,6 +238,23 @@ int main(int argc, char **argv)
         std::printf("%-6s %-12s %9.3f %9.3f %9s %8.2f %8s %9s   (%.2fx reading the bytes)\n",
                     qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load file", load,
                     vimOpen, "-", haveVim ? load / vimOpen : 0.0, "-", "-", load / readBytesSeconds(in));
+
+        // The same text in Shift-JIS, which the input area decodes, against Vim reading it as
+        // CP932 into UTF-8 and writing it back.
+        const QString sjis = work.filePath(QStringLiteral("in-%1-sjis.txt").arg(megabytes));
+        secondsOf(QStringLiteral("/bin/sh"),
+                  {"-c", "iconv -c -f UTF-8 -t CP932 < '" + in + "' > '" + sjis + "'"});
+        const double loadSjis = medianLoadSeconds(*input, sjis, repetitions);
+        const double vimSjis = haveVim
+            ? secondsOf(QStringLiteral("vim"), {"-n", "-es", "-u", "NONE", "--cmd",
+                                                "set encoding=utf-8 fileencodings=cp932", "-c",
+                                                "wq! " + out, sjis})
+            : 0;
+        std::printf("%-6s %-12s %9.3f %9.3f %9s %8.2f %8s %9s   (%.2fx reading the bytes)\n",
+                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load SJIS", loadSjis,
+                    vimSjis, "-", haveVim ? loadSjis / vimSjis : 0.0, "-", "-",
+                    loadSjis / readBytesSeconds(sjis));
+        QFile::remove(sjis);
 
         // The figure is for both areas holding the text: the loads above left earlier texts in
         // the input area's undo history, which a single load would not have.
