@@ -300,6 +300,24 @@ int main(int argc, char **argv)
                         accessible ? ", accessibility on" : "");
             QAccessible::setActive(false);
         }
+        // The first keystroke after Move up, at the end of the text and at its start, with the
+        // view repainted: what the user waits for before the letter shows.
+        {
+            std::vector<double> keys;
+            for (const auto key : {Qt::Key_End, Qt::Key_Home}) {
+                QTest::mouseClick(moveUp, Qt::LeftButton);
+                input->setFocus();
+                QTest::keyClick(input, key, Qt::ControlModifier);
+                QElapsedTimer clock;
+                clock.start();
+                QTest::keyClick(input, Qt::Key_X);
+                input->viewport()->repaint();
+                keys.push_back(clock.nsecsElapsed() / 1e9);
+            }
+            std::printf("%-6s first keystroke after Move up: %.4f s at the end, %.4f s at the start"
+                        " (reference 0.016 s)\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), keys[0], keys[1]);
+        }
         const long peak = statusKiB("VmHWM");
         std::printf("%-6s peak resident memory with both areas holding the text: %.0f MB, %.2fx the text"
                     " (%.2fx above the %.0f MB that the program holds without a text)\n",
