@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "core/command/shell_word.h"
+
 namespace olvenar {
 
 namespace {
@@ -56,29 +58,9 @@ bool IsAssignment(std::string_view word)
 // The next word from `text` at `i`, quotes removed; moves `i` past it.
 std::string NextWord(std::string_view text, std::size_t &i, CommandInterpreter interpreter)
 {
-    const bool posix = interpreter == CommandInterpreter::PosixShell;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    std::string word;
-    char quote = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-            else
-                word += c;
-        } else if (c == '"' || (c == '\'' && posix)) {
-            quote = c;
-        } else if (c == '\\' && posix && i + 1 < text.size()) {
-            word += text[++i];
-        } else if (IsBlank(c) || c == '(' || c == ')' || c == '<' || c == '>') {
-            break;
-        } else {
-            word += c;
-        }
-    }
-    return word;
+    return ReadShellWord(text, i, interpreter, " \t\r\n()<>");
 }
 
 std::string LowerAscii(std::string text)

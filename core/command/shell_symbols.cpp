@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/command/shell_word.h"
+
 namespace olvenar {
 
 namespace {
@@ -11,12 +13,10 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n';
 }
 
-// Where a word ends for the file name of a redirection.
-bool EndsWord(char c, CommandInterpreter interpreter)
+// Where the file name of a redirection ends: a blank or an operator.
+std::string_view FileNameEnds(CommandInterpreter interpreter)
 {
-    const std::string_view ends =
-        interpreter == CommandInterpreter::PosixShell ? "|&;<>()" : "|&<>";
-    return IsBlank(c) || ends.find(c) != std::string_view::npos;
+    return interpreter == CommandInterpreter::PosixShell ? " \t\n|&;<>()" : " \t\n|&<>";
 }
 
 // The file name after the redirection sign at `sign`, quotes removed, and whether the
@@ -35,25 +35,7 @@ ShellSymbol Redirection(std::string_view text, std::size_t sign, CommandInterpre
     }
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    char quote = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-            else
-                found.file += c;
-        } else if (c == '"' || (c == '\'' && interpreter == CommandInterpreter::PosixShell)) {
-            quote = c;
-        } else if (c == '\\' && interpreter == CommandInterpreter::PosixShell &&
-                   i + 1 < text.size()) {
-            found.file += text[++i];
-        } else if (EndsWord(c, interpreter)) {
-            break;
-        } else {
-            found.file += c;
-        }
-    }
+    found.file = ReadShellWord(text, i, interpreter, FileNameEnds(interpreter));
     return found;
 }
 

@@ -28,12 +28,6 @@ namespace {
 const QString kNotKept =
     QStringLiteral("コマンド履歴を保存できません。履歴はこのウィンドウを閉じるまで使えます。");
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class HistoryFaultTest : public ::testing::Test
 {
 protected:
@@ -106,7 +100,7 @@ TEST_F(HistoryFaultTest, ASettingsFileReplacedByGarbageStartsANewHistoryThatIsKe
     const QStringList aside =
         QDir(configFolder).entryList({QStringLiteral("settings.sqlite3.damaged-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readBytes(configFolder + QLatin1Char('/') + aside[0]), garbage);
+    EXPECT_EQ(olvenar_test::fileBytes(configFolder + QLatin1Char('/') + aside[0]), garbage);
 }
 
 TEST_F(HistoryFaultTest, AHistoryTableInAnotherShapeIsLeftAloneAndTheHistoryLivesInMemory)
@@ -174,7 +168,7 @@ TEST_F(HistoryFaultTest, AReadOnlyConfigurationFolderGivesAHistoryInMemoryAndCha
         return;
     }
     seed({"echo before"});
-    const QByteArray before = readBytes(settings);
+    const QByteArray before = olvenar_test::fileBytes(settings);
     const QStringList filesBefore = QDir(configFolder).entryList(QDir::Files);
     ASSERT_TRUE(QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::ExeOwner));
     {
@@ -184,7 +178,7 @@ TEST_F(HistoryFaultTest, AReadOnlyConfigurationFolderGivesAHistoryInMemoryAndCha
         EXPECT_EQ(recalled(w, 1), QStringList{QStringLiteral("echo one")});
     }
     QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(readBytes(settings), before);
+    EXPECT_EQ(olvenar_test::fileBytes(settings), before);
     EXPECT_EQ(QDir(configFolder).entryList(QDir::Files), filesBefore);
 }
 

@@ -19,25 +19,20 @@
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
-#include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/status_line.h"
+#include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
 using olvenar_test::waitUntil;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 pid_t readPid(const QString &path)
 {
     pid_t pid = 0;
-    waitUntil([&] { return (pid = pid_t(readBytes(path).trimmed().toInt())) > 0; }, 10000);
+    waitUntil([&] { return (pid = pid_t(olvenar_test::fileBytes(path).trimmed().toInt())) > 0; },
+              10000);
     return pid;
 }
 
@@ -80,7 +75,7 @@ protected:
         EXPECT_EQ(w.input->text(), text);
         EXPECT_EQ(w.input->selectionStart(), 1);
         EXPECT_EQ(w.input->selectionEnd(), 3);
-        EXPECT_EQ(readBytes(ownFile), QByteArray("the user's own text\n"));
+        EXPECT_EQ(olvenar_test::fileBytes(ownFile), QByteArray("the user's own text\n"));
     }
 
     // A later run works again, once the fault has gone.
@@ -107,7 +102,8 @@ TEST_F(RunFaultTest, PrivateFolderRemovedDuringARun)
     ASSERT_TRUE(w.runToEnd(("{ cat; rm -rf " + quoted(folder) + "; }").c_str()));
     const QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("結果を読み込めませんでした。"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("結果を読み込めませんでした。")))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp2.txt")));
     EXPECT_TRUE(w.status->message().startsWith(QStringLiteral("結果を読み込めませんでした")));
     EXPECT_EQ(w.result->text(), text); // the earlier result stays, not an empty one
@@ -149,16 +145,22 @@ TEST_F(RunFaultTest, PrivateFolderMadeReadOnly)
         typeInput(w, text);
         const QString folder = w.window->exchangeFolder().path();
         if (*c.command) {
-            ASSERT_TRUE(w.runToEnd(QString::fromUtf8(c.command).arg(QString::fromStdString(quoted(folder))).toUtf8().constData()));
+            ASSERT_TRUE(w.runToEnd(QString::fromUtf8(c.command)
+                                       .arg(QString::fromStdString(quoted(folder)))
+                                       .toUtf8()
+                                       .constData()));
             EXPECT_EQ(w.result->text(), QString::fromUtf8(c.result));
             const QStringList messages = olvenar_test::takeMessageBoxes();
             if (*c.message) {
                 ASSERT_EQ(messages.size(), 1);
-                EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.message))) << messages[0].toStdString();
+                EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.message)))
+                    << messages[0].toStdString();
             } else {
-                EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+                EXPECT_TRUE(messages.isEmpty())
+                    << messages.join(QStringLiteral(" | ")).toStdString();
             }
-            const QString said = messages.join(QLatin1Char('\n')) + QLatin1Char('\n') + w.status->message();
+            const QString said =
+                messages.join(QLatin1Char('\n')) + QLatin1Char('\n') + w.status->message();
             EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
         } else {
             ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
@@ -188,7 +190,8 @@ TEST_F(RunFaultTest, DiskFullWhileSavingTheInput)
     const QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("入力テキストを保存できませんでした。")));
-    EXPECT_TRUE(messages[0].contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QString::fromLocal8Bit(strerror(ENOSPC))))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp1.txt")));
     EXPECT_EQ(w.result->text(), QString()); // no command ran
     expectNothingLost(w, text);
@@ -211,7 +214,8 @@ TEST_F(RunFaultTest, FileSizeLimitReachedWhileSavingTheInput)
     const QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("入力テキストを保存できませんでした。")));
-    EXPECT_TRUE(messages[0].contains(QString::fromLocal8Bit(strerror(EFBIG)))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QString::fromLocal8Bit(strerror(EFBIG))))
+        << messages[0].toStdString();
     expectNothingLost(w, text);
     expectRunsAgain(w); // a text below the limit is saved and run
 }
@@ -229,7 +233,8 @@ TEST_F(RunFaultTest, CommandKilledBySignalFromOutside)
     // As the system's out-of-memory killer would: the whole command, without warning.
     ASSERT_EQ(::kill(-shell, SIGKILL), 0);
     ASSERT_TRUE(w.waitForCycleEnd());
-    EXPECT_TRUE(w.status->message().contains(QStringLiteral("シグナル 9"))) << w.status->message().toStdString();
+    EXPECT_TRUE(w.status->message().contains(QStringLiteral("シグナル 9")))
+        << w.status->message().toStdString();
     EXPECT_EQ(w.result->text(), QStringLiteral("partial\n")); // what it wrote before it was killed
     expectNothingLost(w, text);
     expectRunsAgain(w);
@@ -244,7 +249,8 @@ TEST_F(RunFaultTest, ChildThatOutlivesTheCommand)
     const QString pidFile = marks.filePath(QStringLiteral("pid"));
 
     // The command ends at once and leaves its child running: the wait ends with the command.
-    ASSERT_TRUE(w.runToEnd(("{ sleep 600 & echo $! > " + quoted(pidFile) + "; echo done; }").c_str(), 10000));
+    ASSERT_TRUE(w.runToEnd(
+        ("{ sleep 600 & echo $! > " + quoted(pidFile) + "; echo done; }").c_str(), 10000));
     const pid_t orphan = readPid(pidFile);
     ASSERT_GT(orphan, 0);
     EXPECT_EQ(w.result->text(), QStringLiteral("done\n"));
@@ -289,7 +295,8 @@ TEST_F(RunFaultTest, OutputLargerThanTheToolHoldsIsRefused)
         // The output file becomes a pipe that a child fills after the command has ended:
         // its size says nothing, and only the reading can stop at the limit.
         {"a child that goes on writing after the command",
-         "{ f=$(readlink /proc/$$/fd/1); rm \"$f\"; mkfifo \"$f\"; yes x | head -c 50000000 > \"$f\" & }"},
+         "{ f=$(readlink /proc/$$/fd/1); rm \"$f\"; mkfifo \"$f\"; yes x | head -c 50000000 > "
+         "\"$f\" & }"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,7 +329,8 @@ TEST_F(RunFaultTest, OutputThatIsNotText)
         {"random bytes", "head -c 1000000 /dev/urandom", 500000},
         {"one line of NUL bytes", "head -c 3000000 /dev/zero", 3000000},
         {"UTF-16 with a byte-order mark", "printf '\\377\\376a\\000b\\000\\n\\000'", 6},
-        {"overlong and surrogate sequences", "printf '\\300\\257 \\355\\240\\200 \\370\\210\\200\\200\\200'", 5},
+        {"overlong and surrogate sequences",
+         "printf '\\300\\257 \\355\\240\\200 \\370\\210\\200\\200\\200'", 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

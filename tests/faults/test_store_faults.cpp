@@ -32,12 +32,6 @@ using olvenar_test::waitUntil;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class StoreFaultTest : public ::testing::Test
 {
 protected:
@@ -95,7 +89,7 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
             seed(inputs.path(), scripts.path());
         else
             QFile::remove(settings);
-        const QByteArray before = readBytes(settings);
+        const QByteArray before = olvenar_test::fileBytes(settings);
         const QStringList filesBefore = QDir(configFolder).entryList(QDir::Files);
         ASSERT_TRUE(QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::ExeOwner));
         {
@@ -111,7 +105,7 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
             expectRunsAndShowsNoMessage(w);
         }
         QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        EXPECT_EQ(readBytes(settings), before);
+        EXPECT_EQ(olvenar_test::fileBytes(settings), before);
         EXPECT_EQ(QDir(configFolder).entryList(QDir::Files), filesBefore);
     }
 }
@@ -128,10 +122,13 @@ TEST_F(StoreFaultTest, StoreFileReplacedByGarbage)
         file.write(garbage);
     }
     olvenar_test::RunWindow w(QString(), settings);
-    EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("設定ファイルが壊れていたため"))) << settingsState(w).toStdString();
-    const QStringList aside = QDir(configFolder).entryList({QStringLiteral("settings.sqlite3.damaged-*")}, QDir::Files);
+    EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("設定ファイルが壊れていたため")))
+        << settingsState(w).toStdString();
+    const QStringList aside =
+        QDir(configFolder).entryList({QStringLiteral("settings.sqlite3.damaged-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
-    EXPECT_EQ(readBytes(configFolder + QLatin1Char('/') + aside[0]), garbage); // kept, not deleted
+    EXPECT_EQ(olvenar_test::fileBytes(configFolder + QLatin1Char('/') + aside[0]),
+              garbage); // kept, not deleted
     EXPECT_EQ(QDir(w.window->pane(0)->folder()), QDir::current());
 
     // The new store takes the folders from now on.
@@ -163,18 +160,23 @@ TEST_F(StoreFaultTest, StoreLockedByAnotherProgramForALongTime)
     const qint64 changeMs = clock.elapsed();
     std::cout << "with the store locked: start-up took " << startMs << " ms, a folder change "
               << changeMs << " ms\n";
-    EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("フォルダーを記憶できません"))) << settingsState(w).toStdString();
-    EXPECT_TRUE(w.window->findChild<QLabel *>(QStringLiteral("SettingsState"))->toolTip().contains(QDir::toNativeSeparators(elsewhere.path())));
+    EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("フォルダーを記憶できません")))
+        << settingsState(w).toStdString();
+    EXPECT_TRUE(w.window->findChild<QLabel *>(QStringLiteral("SettingsState"))
+                    ->toolTip()
+                    .contains(QDir::toNativeSeparators(elsewhere.path())));
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(inputs.path()));
     expectRunsAndShowsNoMessage(w);
 
     // Once the lock is gone the folder is stored, without anything more from the user.
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
-    EXPECT_TRUE(waitUntil([&] { return settingsState(w).isEmpty(); }, FolderMemory::kRetryIntervalMs * 3));
+    EXPECT_TRUE(
+        waitUntil([&] { return settingsState(w).isEmpty(); }, FolderMemory::kRetryIntervalMs * 3));
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(elsewhere.path()));
     EXPECT_EQ(stored(1), QDir::toNativeSeparators(scripts.path()));
-    EXPECT_TRUE(QDir(configFolder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(
+        QDir(configFolder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).isEmpty());
 }
 
 // The real program, killed outright (as by a power cut) while its start-up stores a folder,
@@ -194,8 +196,10 @@ TEST_F(StoreFaultTest, PowerCutWhileAFolderIsStored)
     const auto start = [&](QProcess &program) {
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(OLVENAR_PROGRAM), {});
-        return program.waitForStarted()
-               && waitUntil([&] { return !temporaryDir.entryList(privateFolders, QDir::Dirs).isEmpty(); }, 30000);
+        return program.waitForStarted() &&
+               waitUntil(
+                   [&] { return !temporaryDir.entryList(privateFolders, QDir::Dirs).isEmpty(); },
+                   30000);
     };
     const QString log = settings + QStringLiteral("-wal");
 
@@ -217,7 +221,8 @@ TEST_F(StoreFaultTest, PowerCutWhileAFolderIsStored)
 
         // Either the old form or the new one; never nothing, never a store moved aside.
         const QString afterCut = stored(0);
-        std::cout << "killed " << (delayMs < 0 ? "as the log grew" : std::to_string(delayMs) + " ms in")
+        std::cout << "killed "
+                  << (delayMs < 0 ? "as the log grew" : std::to_string(delayMs) + " ms in")
                   << ": the store held the " << (afterCut == folder ? "new" : "old") << " form\n";
         EXPECT_TRUE(afterCut == unsettled || afterCut == folder) << afterCut.toStdString();
         EXPECT_EQ(stored(1), QDir::toNativeSeparators(scripts.path()));
@@ -225,11 +230,13 @@ TEST_F(StoreFaultTest, PowerCutWhileAFolderIsStored)
         // The tool starts again, restores the folder and ends normally.
         QProcess again;
         ASSERT_TRUE(start(again));
-        EXPECT_TRUE(waitUntil([&] { return stored(0) == folder; }, 30000)) << stored(0).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return stored(0) == folder; }, 30000))
+            << stored(0).toStdString();
         ::kill(pid_t(again.processId()), SIGTERM);
         ASSERT_TRUE(again.waitForFinished(30000));
         EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardError().toStdString();
-        EXPECT_TRUE(QDir(configFolder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(
+            QDir(configFolder).entryList({QStringLiteral("*.damaged-*")}, QDir::Files).isEmpty());
         EXPECT_TRUE(temporaryDir.entryList(privateFolders, QDir::Dirs).isEmpty());
     }
 }

@@ -19,6 +19,7 @@
 #include "platform/settings/command_history_file.h"
 #include "platform/settings/command_history_sqlite.h"
 #include "platform/settings/registry_sqlite.h"
+#include "support/test_folders.h"
 
 namespace {
 
@@ -43,12 +44,6 @@ std::vector<std::string> Commands(const Result<std::vector<HistoryEntry>> &loade
             commands.push_back(entry.command);
     }
     return commands;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // One store as a running copy of the tool opens it: what it needs stays alive with it.
@@ -264,7 +259,7 @@ TEST_F(SettingsFilePermissions, AnExistingStoreIsMendedWhenItIsOpened)
     ASSERT_NE(mode(folder), kOwnerFolder);
     for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")})
         QFile::setPermissions(file, kOwnerReadWrite | kOpen);
-    const QByteArray before = readFile(path);
+    const QByteArray before = olvenar_test::fileBytes(path);
 
     RegistrySqlite store(path);
     ASSERT_TRUE(store.isOpen());
@@ -275,7 +270,7 @@ TEST_F(SettingsFilePermissions, AnExistingStoreIsMendedWhenItIsOpened)
             EXPECT_EQ(mode(file), kOwnerReadWrite) << file.toStdString();
         }
     }
-    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(olvenar_test::fileBytes(path), before);
 }
 
 TEST_F(SettingsFilePermissions, AccessIsOnlyEverTakenAwayNeverGiven)
@@ -308,7 +303,7 @@ TEST(CommandHistorySqliteOnDisk, AClearedHistoryLeavesNoTraceInTheFile)
     }
     for (const QString &file : QDir(dir.path()).entryList(QDir::Files)) {
         SCOPED_TRACE(file.toStdString());
-        EXPECT_FALSE(readFile(dir.filePath(file)).contains("hunter2"));
+        EXPECT_FALSE(olvenar_test::fileBytes(dir.filePath(file)).contains("hunter2"));
     }
 }
 
@@ -392,7 +387,7 @@ TEST(CommandHistoryFileOnDisk, AFileThatIsNoHistoryIsLeftAsItWas)
         EXPECT_FALSE(history.Load().ok());
         EXPECT_FALSE(history.Remember(Entry("sort")).ok());
         EXPECT_FALSE(history.Clear().ok());
-        EXPECT_EQ(readFile(path), garbage);
+        EXPECT_EQ(olvenar_test::fileBytes(path), garbage);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/settings/registry_sqlite.h"
 #include "support/registry_suite.h"
+#include "support/test_folders.h"
 
 namespace {
 
@@ -38,12 +39,6 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, RegistryConformance,
                              "Sqlite",
                              [] { return std::make_unique<RegistrySqlite>(scratchStore()); }}),
                          olvenar_test::registryMakerName);
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -100,14 +95,14 @@ TEST_F(RegistrySqliteTest, AFileThatIsNotAUsableStoreIsMovedAsideAndANewStoreSta
     };
     const auto damagedStore = [](const QString &path) {
         makeStore(path);
-        QByteArray bytes = readFile(path);
+        QByteArray bytes = olvenar_test::fileBytes(path);
         ASSERT_GE(bytes.size(), 8192);
         bytes.replace(4096, 4096, QByteArray(4096, '\xFF'));
         writeFile(path, bytes);
     };
     const auto truncatedStore = [](const QString &path) {
         makeStore(path);
-        writeFile(path, readFile(path).left(5000));
+        writeFile(path, olvenar_test::fileBytes(path).left(5000));
     };
     struct Case
     {
@@ -130,7 +125,7 @@ TEST_F(RegistrySqliteTest, AFileThatIsNotAUsableStoreIsMovedAsideAndANewStoreSta
         QTemporaryDir folder;
         const QString store = folder.filePath(QStringLiteral("settings.sqlite3"));
         c.make(store);
-        const QByteArray original = readFile(store);
+        const QByteArray original = olvenar_test::fileBytes(store);
         {
             RegistrySqlite registry(store);
             ASSERT_TRUE(registry.isOpen());
@@ -138,7 +133,7 @@ TEST_F(RegistrySqliteTest, AFileThatIsNotAUsableStoreIsMovedAsideAndANewStoreSta
             if (c.movedAside) {
                 EXPECT_TRUE(aside.startsWith(store + QStringLiteral(".damaged-")))
                     << aside.toStdString();
-                EXPECT_EQ(readFile(aside), original);
+                EXPECT_EQ(olvenar_test::fileBytes(aside), original);
             } else {
                 EXPECT_EQ(aside, QString());
             }
@@ -179,7 +174,7 @@ TEST(RegistrySqlite, WhenNoStoreCanBeOpenedEveryOperationFailsAndReadsGiveNothin
         // What stood in the way is still there, untouched.
         EXPECT_EQ(QFileInfo(blocker).isDir(), folderAtTheFilesPath);
         if (!folderAtTheFilesPath) {
-            EXPECT_EQ(readFile(blocker), QByteArray("mine"));
+            EXPECT_EQ(olvenar_test::fileBytes(blocker), QByteArray("mine"));
         }
     }
 }
@@ -273,8 +268,8 @@ TEST_F(RegistrySqliteTest, AWriterKilledMidwayLeavesTheLastCommittedValue)
         const SettingValue value = readFrom(path, kKey);
         const auto *text = std::get_if<std::string>(&value);
         ASSERT_TRUE(text);
-        EXPECT_TRUE(*text == "value " + std::to_string(last)
-                    || *text == "value " + std::to_string(last + 1))
+        EXPECT_TRUE(*text == "value " + std::to_string(last) ||
+                    *text == "value " + std::to_string(last + 1))
             << "last reported " << last << ", read " << *text;
         EXPECT_EQ(readFrom(path, kOtherKey), SettingValue(std::string("/home/花子/filters")));
     }

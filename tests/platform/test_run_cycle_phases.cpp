@@ -23,12 +23,6 @@ using olvenar_test::waitUntil;
 
 namespace {
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::string quoted(const QString &path)
 {
     return "'" + path.toStdString() + "'";
@@ -155,8 +149,8 @@ TEST_F(RunCyclePhases, ANormalRunSavesRunsAndLoads)
     EXPECT_EQ(events, (Events{"saving", "running", "command exited 0", "loading", "idle",
                               "ended: loaded"}));
     EXPECT_FALSE(cycle->isRunning());
-    EXPECT_EQ(readBytes(cycle->exchangeFolder().inputPath()), input.toUtf8());
-    EXPECT_EQ(readBytes(cycle->exchangeFolder().outputPath()),
+    EXPECT_EQ(olvenar_test::fileBytes(cycle->exchangeFolder().inputPath()), input.toUtf8());
+    EXPECT_EQ(olvenar_test::fileBytes(cycle->exchangeFolder().outputPath()),
               QStringLiteral("日本\nb\na\n").toUtf8());
 
     const LoadedResult loaded = cycle->takeResult();
@@ -206,7 +200,7 @@ TEST_F(RunCyclePhases, AFailedStartSaysWhyAndLoadsNothing)
     EXPECT_EQ(end->failure.kind, olvenar::FailureKind::System);
     EXPECT_FALSE(end->failure.systemMessage.empty());
     EXPECT_EQ(cycle->outcome().end, RunOutcome::End::FailedToStart);
-    EXPECT_EQ(readBytes(cycle->exchangeFolder().inputPath()), QByteArray("text\n"));
+    EXPECT_EQ(olvenar_test::fileBytes(cycle->exchangeFolder().inputPath()), QByteArray("text\n"));
 }
 
 TEST_F(RunCyclePhases, StoppedWhileSavingTheCommandNeverStarts)
@@ -219,15 +213,15 @@ TEST_F(RunCyclePhases, StoppedWhileSavingTheCommandNeverStarts)
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(events, (Events{"saving", "idle", "ended: stopped while saving"}));
     EXPECT_FALSE(QFile::exists(ran));
-    EXPECT_EQ(readBytes(cycle->exchangeFolder().inputPath()), QByteArray("text\n"));
+    EXPECT_EQ(olvenar_test::fileBytes(cycle->exchangeFolder().inputPath()), QByteArray("text\n"));
 }
 
 TEST_F(RunCyclePhases, StoppedWhileRunningTheCommandEndsAndNothingIsLoaded)
 {
     const QString pidFile = marks.filePath(QStringLiteral("pid"));
     start(request(("sleep 600 & echo $! > " + quoted(pidFile) + "; echo partial; wait").c_str()));
-    ASSERT_TRUE(waitUntil([&] { return !readBytes(pidFile).trimmed().isEmpty(); }));
-    const pid_t child = pid_t(readBytes(pidFile).trimmed().toInt());
+    ASSERT_TRUE(waitUntil([&] { return !olvenar_test::fileBytes(pidFile).trimmed().isEmpty(); }));
+    const pid_t child = pid_t(olvenar_test::fileBytes(pidFile).trimmed().toInt());
     ASSERT_EQ(cycle->phase(), RunCycle::Phase::Running);
     cycle->stop();
     ASSERT_TRUE(waitForEnd());
@@ -305,8 +299,8 @@ TEST_F(RunCyclePhases, DestroyedWhileRunningItEndsTheCommandAndRemovesTheFolder)
 {
     const QString pidFile = marks.filePath(QStringLiteral("pid"));
     start(request(("sleep 600 & echo $! > " + quoted(pidFile) + "; wait").c_str()));
-    ASSERT_TRUE(waitUntil([&] { return !readBytes(pidFile).trimmed().isEmpty(); }));
-    const pid_t child = pid_t(readBytes(pidFile).trimmed().toInt());
+    ASSERT_TRUE(waitUntil([&] { return !olvenar_test::fileBytes(pidFile).trimmed().isEmpty(); }));
+    const pid_t child = pid_t(olvenar_test::fileBytes(pidFile).trimmed().toInt());
     const QString folderPath = cycle->exchangeFolder().path();
     cycle.reset();
     EXPECT_TRUE(waitUntil([child] { return ::kill(child, 0) != 0; }, 5000));

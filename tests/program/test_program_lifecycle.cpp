@@ -37,7 +37,8 @@ TEST_P(ProgramLifecycle, EndsCleanlyAndRemovesItsPrivateFolder)
 
     const QDir dir(temporary.path());
     const QStringList pattern = {QStringLiteral("olvenar-*")};
-    ASSERT_TRUE(olvenar_test::waitUntil([&] { return dir.entryList(pattern, QDir::Dirs).size() == 1; }, 30000))
+    ASSERT_TRUE(olvenar_test::waitUntil(
+        [&] { return dir.entryList(pattern, QDir::Dirs).size() == 1; }, 30000))
         << "the program made no private working folder";
 
     ::kill(pid_t(program.processId()), GetParam());
@@ -127,12 +128,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // What a folder holds, as a user would check it: each entry's name, and a file's bytes or
 // where a link points. Links are not followed.
 QStringList contentsOf(const QString &folder)
@@ -145,7 +140,7 @@ QStringList contentsOf(const QString &folder)
             contents << entry.fileName() + QStringLiteral(" -> ") + entry.symLinkTarget();
         else
             contents << entry.fileName() + QStringLiteral(": ") +
-                            QString::fromUtf8(readBytes(entry.filePath()));
+                            QString::fromUtf8(olvenar_test::fileBytes(entry.filePath()));
     }
     return contents;
 }
@@ -159,7 +154,8 @@ TEST(ProgramLeftovers, AKilledInstancesFolderGoesAndNothingElseDoes)
     ASSERT_FALSE(killed.isEmpty()) << "the program made no private working folder";
     instances.killLast();
     ASSERT_TRUE(QFileInfo::exists(killed)) << "a killed instance cannot remove its folder";
-    const QByteArray abandonedLock = readBytes(killed + QStringLiteral("/instance.lock"));
+    const QByteArray abandonedLock =
+        olvenar_test::fileBytes(killed + QStringLiteral("/instance.lock"));
     ASSERT_FALSE(abandonedLock.isEmpty());
 
     // Things in the temporary folder that are not an abandoned folder of an instance, though
@@ -232,7 +228,7 @@ TEST(ProgramLeftovers, AKilledInstancesFolderGoesAndNothingElseDoes)
         EXPECT_EQ(contentsOf(decoy.path), decoy.contents) << decoy.what;
     }
     // The lock that a link inside a folder pointed at is untouched too.
-    EXPECT_EQ(readBytes(elsewhere.filePath(QStringLiteral("lock"))), abandonedLock);
+    EXPECT_EQ(olvenar_test::fileBytes(elsewhere.filePath(QStringLiteral("lock"))), abandonedLock);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <functional>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace olvenar_test {
 
@@ -21,6 +21,9 @@ private:
     QByteArray m_oldHome;
     QByteArray m_oldTmp;
 };
+
+// The bytes of a file as they are on the disk; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
 
 // Runs the current thread's events until `condition` holds or `timeoutMs` passes.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);

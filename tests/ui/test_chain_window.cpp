@@ -32,12 +32,6 @@ namespace {
 
 using olvenar_test::RunWindow;
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -143,7 +137,10 @@ protected:
             names << list->item(i)->text();
         return names;
     }
-    QByteArray lastOutput() const { return readFile(w->window->exchangeFolder().outputPath()); }
+    QByteArray lastOutput() const
+    {
+        return olvenar_test::fileBytes(w->window->exchangeFolder().outputPath());
+    }
 
     QTemporaryDir home;
     QTemporaryDir scripts;
@@ -233,8 +230,7 @@ TEST_F(ChainWindowTest, TheSavedScriptReproducesTheChainsLastResultByteForByte)
         if (i > 0)
             moveUp();
         run(chain[i]);
-        ASSERT_TRUE(endedWell())
-            << w->command->text().toStdString();
+        ASSERT_TRUE(endedWell()) << w->command->text().toStdString();
     }
     const QByteArray last = lastOutput();
     ASSERT_EQ(last.toStdString(),
@@ -252,8 +248,8 @@ TEST_F(ChainWindowTest, TheSavedScriptReproducesTheChainsLastResultByteForByte)
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
     const QString path = scripts.filePath(QStringLiteral("chain.sh"));
     ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_TRUE(
-        readFile(path).startsWith("#!/bin/sh\n#FUNC 果物を数える\n#HINT 集計します\n#HINT\n"));
+    EXPECT_TRUE(olvenar_test::fileBytes(path).startsWith(
+        "#!/bin/sh\n#FUNC 果物を数える\n#HINT 集計します\n#HINT\n"));
     EXPECT_TRUE(listedScripts().contains(QStringLiteral("chain.sh"))); // listed at once
     EXPECT_TRUE(QFileInfo(path).isExecutable());
 
@@ -278,12 +274,16 @@ TEST_F(ChainWindowTest, TheSavedScriptReproducesTheChainsLastResultByteForByte)
 
 TEST_F(ChainWindowTest, NamesThatTheShellWouldMisreadWorkAndOthersAreRefusedClearly)
 {
-    w->input->setText(QStringLiteral("b\na\n"));
-    run({"sort"});
-    moveUp();
-    run({"tr a-z A-Z"});
-    moveUp();
-    run({"sed", "'s/^/>/'"});
+    // Three steps from "b a": sorted, upper case, each line marked with ">".
+    const auto buildChain = [this] {
+        w->input->setText(QStringLiteral("b\na\n"));
+        run({"sort"});
+        moveUp();
+        run({"tr a-z A-Z"});
+        moveUp();
+        run({"sed", "'s/^/>/'"});
+    };
+    buildChain();
     const QByteArray last = lastOutput();
     ASSERT_EQ(last, QByteArray(">A\n>B\n"));
 
@@ -306,12 +306,7 @@ TEST_F(ChainWindowTest, NamesThatTheShellWouldMisreadWorkAndOthersAreRefusedClea
         EXPECT_EQ(lastOutput(), last);
         EXPECT_TRUE(endedWell());
         // Back to the chain for the next name.
-        w->input->setText(QStringLiteral("b\na\n"));
-        run({"sort"});
-        moveUp();
-        run({"tr a-z A-Z"});
-        moveUp();
-        run({"sed", "'s/^/>/'"});
+        buildChain();
     }
 
     struct Refusal
@@ -362,9 +357,9 @@ TEST_F(ChainWindowTest, AnExistingFileIsReplacedOnlyAfterTheUserSaysSo)
                           Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (replace) {
-            EXPECT_TRUE(readFile(path).startsWith("#!/bin/sh\n#FUNC 新しい\n"));
+            EXPECT_TRUE(olvenar_test::fileBytes(path).startsWith("#!/bin/sh\n#FUNC 新しい\n"));
         } else {
-            EXPECT_EQ(readFile(path), QByteArray("#FUNC the user's own\n"));
+            EXPECT_EQ(olvenar_test::fileBytes(path), QByteArray("#FUNC the user's own\n"));
             ASSERT_NE(w->window->findChild<SaveChainDialog *>(QStringLiteral("SaveChainDialog")),
                       nullptr);
             dialog->reject();

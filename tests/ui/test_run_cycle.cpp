@@ -20,20 +20,14 @@
 #include "support/run_window.h"
 #include "support/test_folders.h"
 #include "support/widget_colours.h"
-#include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
-#include "ui/text_view/text_view.h"
 #include "ui/main_window/status_line.h"
+#include "ui/text_view/input_area.h"
+#include "ui/text_view/text_view.h"
 
 using olvenar_test::waitUntil;
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class RunCycleTest : public ::testing::Test
 {
@@ -87,7 +81,8 @@ TEST_F(RunCycleTest, BlankCommandDoesNothing)
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(ended.count(), 0);
     EXPECT_FALSE(window()->isRunning());
-    EXPECT_TRUE(window()->exchangeFolder().inputPath().isEmpty() || !QFile::exists(window()->exchangeFolder().inputPath()));
+    EXPECT_TRUE(window()->exchangeFolder().inputPath().isEmpty() ||
+                !QFile::exists(window()->exchangeFolder().inputPath()));
     EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 255, 192));
 }
 
@@ -114,9 +109,12 @@ TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder
     EXPECT_EQ(shownFolder, QDir(here.path()).canonicalPath() + QStringLiteral("\n"));
     EXPECT_EQ(result->text(), QStringLiteral("line\n"));
     for (const char *name : {"tmp1.txt", "tmp2.txt"})
-        EXPECT_EQ(readBytes(here.filePath(QString::fromUtf8(name))), "the user's own file\n") << name;
+        EXPECT_EQ(olvenar_test::fileBytes(here.filePath(QString::fromUtf8(name))),
+                  "the user's own file\n")
+            << name;
     EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
-    EXPECT_EQ(readBytes(window()->exchangeFolder().inputPath()), QByteArray("line\n"));
+    EXPECT_EQ(olvenar_test::fileBytes(window()->exchangeFolder().inputPath()),
+              QByteArray("line\n"));
 }
 
 TEST_F(RunCycleTest, TheRunWorksOnTheFieldsAsTheyWereAtTheClick)
@@ -143,7 +141,7 @@ TEST_F(RunCycleTest, TheRunWorksOnTheFieldsAsTheyWereAtTheClick)
         input->setText(QStringLiteral("changed\n"));
         ASSERT_TRUE(w->waitForCycleEnd());
         EXPECT_EQ(result->text(), QStringLiteral("one\ntwo\n"));
-        EXPECT_EQ(readBytes(window()->exchangeFolder().inputPath()),
+        EXPECT_EQ(olvenar_test::fileBytes(window()->exchangeFolder().inputPath()),
                   QByteArray("one\ntwo\nthree\n"));
     }
 }
@@ -185,7 +183,7 @@ TEST_F(RunCycleTest, EveryCommandOfTheLineReadsTheInputAndWritesTheResult)
         EXPECT_EQ(result->text(), c.result) << c.command;
         EXPECT_TRUE(status->message().contains(QStringLiteral("終了コード 0"))) << c.command;
     }
-    EXPECT_EQ(readBytes(keptPath), QByteArray("a,1\nb,2\nc,3\n"));
+    EXPECT_EQ(olvenar_test::fileBytes(keptPath), QByteArray("a,1\nb,2\nc,3\n"));
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 }
 
@@ -196,7 +194,8 @@ TEST_F(RunCycleTest, RunButtonIsDisabledDuringARunAndTurnsLightRedOnce)
     startRun("sleep 0.5");
     ASSERT_TRUE(waitUntil([&] { return window()->isRunning(); }));
     EXPECT_FALSE(run->isEnabled());
-    EXPECT_EQ(olvenar_test::faceColour(run).rgb() & 0xFFFFFF, QColor(255, 255, 192).rgb() & 0xFFFFFF);
+    EXPECT_EQ(olvenar_test::faceColour(run).rgb() & 0xFFFFFF,
+              QColor(255, 255, 192).rgb() & 0xFFFFFF);
     QTest::mouseClick(run, Qt::LeftButton); // a second click has no effect
     ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
     EXPECT_EQ(ended.count(), 1);
@@ -258,11 +257,13 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
             << c.command << " → " << status->message().toStdString();
         EXPECT_TRUE(run->isEnabled());
     }
-    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty()); // a non-zero status is not a modal error
+    EXPECT_TRUE(
+        olvenar_test::takeMessageBoxes().isEmpty()); // a non-zero status is not a modal error
     runToEnd("{ echo out; echo 'line one' >&2; echo 'line two' >&2; }");
     EXPECT_EQ(result->text(), QStringLiteral("out\n"));
     EXPECT_EQ(status->errorOutput(), QStringLiteral("line one\nline two\n"));
-    EXPECT_TRUE(window()->findChild<QPushButton *>(QStringLiteral("ErrorOutputButton"))->isVisible());
+    EXPECT_TRUE(
+        window()->findChild<QPushButton *>(QStringLiteral("ErrorOutputButton"))->isVisible());
 }
 
 TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
@@ -320,8 +321,8 @@ TEST_F(RunCycleTest, ClosingTheWindowEndsTheCommandAndRemovesThePrivateFolder)
     QTemporaryDir marks;
     const QString pidFile = marks.filePath(QStringLiteral("pid"));
     startRun(("sleep 600 & echo $! > '" + pidFile.toStdString() + "'; wait").c_str());
-    ASSERT_TRUE(waitUntil([&] { return !readBytes(pidFile).trimmed().isEmpty(); }));
-    const pid_t child = pid_t(readBytes(pidFile).trimmed().toInt());
+    ASSERT_TRUE(waitUntil([&] { return !olvenar_test::fileBytes(pidFile).trimmed().isEmpty(); }));
+    const pid_t child = pid_t(olvenar_test::fileBytes(pidFile).trimmed().toInt());
     const QString folder = window()->exchangeFolder().path();
     window()->close();
     w->window.reset();
@@ -405,7 +406,7 @@ TEST_F(RunCycleTest, AMovedUpResultReachesTheNextCommandByteForByte)
         EXPECT_EQ(input->text(), QString::fromUtf8(produced));
         c.edit();
         runToEnd(readInput.c_str());
-        EXPECT_EQ(readBytes(seen), c.expected);
+        EXPECT_EQ(olvenar_test::fileBytes(seen), c.expected);
     }
 
     // A child of the command that goes on writing to the result after it was shown: the next
@@ -415,7 +416,7 @@ TEST_F(RunCycleTest, AMovedUpResultReachesTheNextCommandByteForByte)
     click("Command3");
     QTest::qWait(800);
     runToEnd(readInput.c_str());
-    EXPECT_EQ(readBytes(seen), QByteArray("shown\n"));
+    EXPECT_EQ(olvenar_test::fileBytes(seen), QByteArray("shown\n"));
 }
 
 TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)
@@ -426,10 +427,10 @@ TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)
         QString expected;
     };
     const Case cases[] = {
-        {"wc -c", QStringLiteral("0\n")},                        // an empty input area
-        {"true", QString()},                                      // nothing on standard output
-        {"printf 'a\\377b'", QStringLiteral("a\uFFFDb")},         // invalid UTF-8
-        {"printf 'x\\000y'", QString::fromUtf16(u"x\0y", 3)},     // a binary byte
+        {"wc -c", QStringLiteral("0\n")},                     // an empty input area
+        {"true", QString()},                                  // nothing on standard output
+        {"printf 'a\\377b'", QStringLiteral("a\uFFFDb")},     // invalid UTF-8
+        {"printf 'x\\000y'", QString::fromUtf16(u"x\0y", 3)}, // a binary byte
     };
     for (const Case &c : cases) {
         runToEnd(c.command);

@@ -127,12 +127,13 @@ TEST_F(StatusAreaTest, ThePreviewShowsTheLineThatRunWillStartAsTheFieldsChange)
     }
     // A long command with a control character in it: the line keeps it all, cut to the room
     // only where it is shown.
-    const QString pasted = QString(15000, QLatin1Char('x')) + QLatin1Char('\t') + QChar(0x1b)
-                           + QString(15000, QLatin1Char('y'));
+    const QString pasted = QString(15000, QLatin1Char('x')) + QLatin1Char('\t') + QChar(0x1b) +
+                           QString(15000, QLatin1Char('y'));
     w->setParameters("", "", "");
     w->command->setText(pasted);
     ASSERT_EQ(w->command->text(), pasted);
-    EXPECT_EQ(preview->text(), QStringLiteral("実行するコマンド: ") + pasted + QStringLiteral("   "));
+    EXPECT_EQ(preview->text(),
+              QStringLiteral("実行するコマンド: ") + pasted + QStringLiteral("   "));
 
     // The line is read out whole, however little of it fits.
     w->command->setText(QStringLiteral("sort -r"));

@@ -23,14 +23,8 @@ bool carriesFiles(const QMimeData *data)
 
 void TextView::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    if (m_readOnly || !(carriesFiles(data) || data->hasText())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    if (!carriesFiles(data))
-        showDropPosition(positionAt(event->position()));
+    // Entering is the first move: the same answer, and the drop position shown at once.
+    dragMoveEvent(event);
 }
 
 void TextView::dragMoveEvent(QDragMoveEvent *event)
