@@ -1,10 +1,13 @@
 // Whole run cycles in the real window, offscreen: from the click on "実行" to the result
 // painted, on generated texts of 1, 10 and 100 MB, against the same filter run by Vim and by a
-// bare shell pipeline; the longest stretch in which the window processed no events; the peak
+// bare shell pipeline, and the `cat` cycle after Move up, offscreen and with accessibility on,
+// against the pipeline; the longest stretch in which the window processed no events; the peak
 // memory with both areas holding the text; the CPU that the tool itself uses while a command
-// runs and the status line shows its progress; and loading a text file into the input area.
+// runs and the status line shows its progress; and loading a text file, UTF-8 and Shift-JIS,
+// into the input area.
 //
 // usage: bench_run_cycle [sizes in MB, comma-separated; default 1,10,100] [repetitions; default 3]
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -133,8 +136,8 @@ double medianLoadSeconds(InputArea &input, const QString &path, int repetitions)
     for (int r = 0; r < repetitions; ++r) {
         QElapsedTimer clock;
         clock.start();
-        const olvenar::Result<QString> loaded = readInputFile(path);
-        input.replaceText(loaded ? *loaded : QString());
+        const olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path);
+        input.replaceText(loaded ? *loaded : olvenar::TextDocument());
         input.viewport()->repaint();
         loads.push_back(clock.nsecsElapsed() / 1e9);
     }
@@ -211,6 +214,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&window))
         std::printf("the window was not shown\n");
     auto *input = window.findChild<InputArea *>(QStringLiteral("Text1(0)"));
+    auto *moveUp = window.findChild<QPushButton *>(QStringLiteral("Command3"));
 
     std::printf("%-6s %-12s %9s %9s %9s %8s %8s %9s\n", "size", "command", "cycle s", "vim s",
                 "pipe s", "x vim", "x pipe", "freeze s");
@@ -235,9 +239,26 @@ int main(int argc, char **argv)
                     qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load file", load,
                     vimOpen, "-", haveVim ? load / vimOpen : 0.0, "-", "-", load / readBytesSeconds(in));
 
+        // The same text in Shift-JIS, which the input area decodes, against Vim reading it as
+        // CP932 into UTF-8 and writing it back.
+        const QString sjis = work.filePath(QStringLiteral("in-%1-sjis.txt").arg(megabytes));
+        secondsOf(QStringLiteral("/bin/sh"),
+                  {"-c", "iconv -c -f UTF-8 -t CP932 < '" + in + "' > '" + sjis + "'"});
+        const double loadSjis = medianLoadSeconds(*input, sjis, repetitions);
+        const double vimSjis = haveVim
+            ? secondsOf(QStringLiteral("vim"), {"-n", "-es", "-u", "NONE", "--cmd",
+                                                "set encoding=utf-8 fileencodings=cp932", "-c",
+                                                "wq! " + out, sjis})
+            : 0;
+        std::printf("%-6s %-12s %9.3f %9.3f %9s %8.2f %8s %9s   (%.2fx reading the bytes)\n",
+                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load SJIS", loadSjis,
+                    vimSjis, "-", haveVim ? loadSjis / vimSjis : 0.0, "-", "-",
+                    loadSjis / readBytesSeconds(sjis));
+        QFile::remove(sjis);
+
         // The figure is for both areas holding the text: the loads above left earlier texts in
         // the input area's undo history, which a single load would not have.
-        input->setText(readExchangeFile(in).value());
+        input->setDocument(readExchangeDocument(in).value());
         resetPeakResident();
         for (const char *command : {"cat", "tr a-z A-Z"}) {
             std::vector<double> cycles, freezes, vims, pipes;
@@ -257,6 +278,45 @@ int main(int argc, char **argv)
                         qPrintable(QStringLiteral("%1MB").arg(megabytes)), command, median(cycles), vim,
                         median(pipes), haveVim ? median(cycles) / vim : 0.0, median(cycles) / median(pipes),
                         *std::max_element(freezes.begin(), freezes.end()));
+        }
+        // The chained cycle: the result moved up and run again, as a user works through a
+        // chain of filters; once as offscreen, once with accessibility on, as on a desktop
+        // with a screen reader. Both against the bare pipeline measured here, in this run.
+        for (const bool accessible : {false, true}) {
+            QAccessible::setActive(accessible);
+            std::vector<double> chained, freezes, pipes;
+            for (int r = 0; r < repetitions; ++r) {
+                QTest::mouseClick(moveUp, Qt::LeftButton);
+                const Cycle cycle = runCycle(window, "cat");
+                chained.push_back(cycle.seconds);
+                freezes.push_back(cycle.freeze);
+                pipes.push_back(secondsOf(QStringLiteral("/bin/sh"),
+                                          {"-c", "cat < '" + in + "' > '" + out + "'"}));
+            }
+            std::printf("%-6s %-12s %9.3f %9s %9.3f %8s %8.2f %9.3f   (after Move up%s)\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), "cat chained",
+                        median(chained), "-", median(pipes), "-", median(chained) / median(pipes),
+                        *std::max_element(freezes.begin(), freezes.end()),
+                        accessible ? ", accessibility on" : "");
+            QAccessible::setActive(false);
+        }
+        // The first keystroke after Move up, at the end of the text and at its start, with the
+        // view repainted: what the user waits for before the letter shows.
+        {
+            std::vector<double> keys;
+            for (const auto key : {Qt::Key_End, Qt::Key_Home}) {
+                QTest::mouseClick(moveUp, Qt::LeftButton);
+                input->setFocus();
+                QTest::keyClick(input, key, Qt::ControlModifier);
+                QElapsedTimer clock;
+                clock.start();
+                QTest::keyClick(input, Qt::Key_X);
+                input->viewport()->repaint();
+                keys.push_back(clock.nsecsElapsed() / 1e9);
+            }
+            std::printf("%-6s first keystroke after Move up: %.4f s at the end, %.4f s at the start"
+                        " (reference 0.016 s)\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), keys[0], keys[1]);
         }
         const long peak = statusKiB("VmHWM");
         std::printf("%-6s peak resident memory with both areas holding the text: %.0f MB, %.2fx the text"

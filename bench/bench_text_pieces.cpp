@@ -1,9 +1,11 @@
 // The pieces of a run cycle that grow with the text, each on its own: saving the input,
-// reading the result, and indexing it for the result area.
+// reading the result, and indexing it for the result area; and the conversions to and from
+// UTF-16 that the areas no longer make for a whole text, for comparison.
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include "bench_text.h"
+#include "platform/files/document_text.h"
 #include "platform/run/exchange_file.h"
 #include "platform/run/exchange_text.h"
 #include "ui/text_view/text_view.h"
@@ -14,6 +16,12 @@ const QString &text10MB()
 {
     static const QString text = generateText(10'000'000);
     return text;
+}
+
+const olvenar::TextDocument &document10MB()
+{
+    static const olvenar::TextDocument document = documentOf(text10MB());
+    return document;
 }
 
 void EncodeExchangeText(benchmark::State &state)
@@ -34,7 +42,7 @@ void DecodeExchangeText(benchmark::State &state)
 void BuildRowIndex(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(buildRowIndex(text10MB()));
+        benchmark::DoNotOptimize(buildRowIndex(document10MB()));
     state.SetBytesProcessed(state.iterations() * 10'000'000);
 }
 
@@ -43,8 +51,8 @@ void WriteThenReadExchangeFile(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tmp1.txt"));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(writeExchangeFile(path, text10MB()));
-        benchmark::DoNotOptimize(readExchangeFile(path));
+        benchmark::DoNotOptimize(writeExchangeFile(path, document10MB()));
+        benchmark::DoNotOptimize(readExchangeDocument(path));
     }
     state.SetBytesProcessed(state.iterations() * 10'000'000);
 }

@@ -13,6 +13,7 @@ namespace olvenar {
 enum class FailureKind {
     System,          // the system refused (open, read, write, start): `systemMessage` says why
     TooLarge,        // `size` bytes, more than the `limit` that the tool holds
+    Shrank,          // the file became shorter (from `limit` to `size` bytes) while it was read
     NotText,         // the bytes are not text
     NotRtf,          // the bytes do not start as an RTF document
     NotFound,        // `subject` does not exist

@@ -2,10 +2,16 @@
 
 #include <QString>
 
+#include "core/document/text_document.h"
 #include "core/result/result.h"
 
 // A file picked in the input pane, as the input area shows it: an RTF document as its visible
 // text, any other file as decoded plain text. A file that is not text (NotText), too large
-// (TooLarge), vanished or unreadable (System) fails instead, naming the file, and nothing is
-// shown.
+// for the memory there is (TooLarge), vanished, unreadable or cut short while read (System,
+// Shrank) fails instead, naming the file, and nothing is shown. A file in UTF-8 is shown as
+// its very bytes, read and indexed on both cores; a file in another encoding is decoded to
+// UTF-8 once. Safe to call on a worker thread.
+olvenar::Result<olvenar::TextDocument> readInputDocument(const QString &path);
+
+// The same, decoded to a string.
 olvenar::Result<QString> readInputFile(const QString &path);

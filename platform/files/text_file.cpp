@@ -22,6 +22,8 @@ olvenar::Result<QByteArray> readFileBytes(const QString &path, qint64 largest)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return refusedBySystem(path, file, olvenar::Operation::Open);
+    if (largest < 0)
+        largest = largestLoadableText();
     const qint64 size = file.size();
     if (size > largest)
         return olvenar::Failure{.kind = olvenar::FailureKind::TooLarge,
@@ -38,10 +40,12 @@ olvenar::Result<QByteArray> readFileBytes(const QString &path, qint64 largest)
         if (read < 0)
             return refusedBySystem(path, file, olvenar::Operation::Read);
         if (read == 0)
-            break;
+            return olvenar::Failure{.kind = olvenar::FailureKind::Shrank,
+                                    .subject = path.toStdString(),
+                                    .size = got,
+                                    .limit = size};
         got += read;
     }
-    bytes.truncate(qsizetype(got));
     return bytes;
 }
 

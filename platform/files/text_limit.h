@@ -3,7 +3,12 @@
 #include <QtGlobal>
 
 // The most bytes of text the tool loads into one of its text areas, whether from a file or
-// from a command's output. A text takes about three times its bytes once decoded and laid out
-// in rows, and both areas may hold one, so past this the tool refuses to load a text rather
-// than run out of memory; texts of hundreds of megabytes stay well inside it.
-inline constexpr qint64 kLargestLoadableText = qint64(512) << 20;
+// from a command's output: as much as fits in half of the memory that the machine has
+// available right now, counting what a text needs beside its bytes (its index). Past it the
+// tool refuses to load a text, before reading it where its size is known, rather than run out
+// of memory; on a machine with a few gigabytes free a text of a gigabyte is well inside it.
+qint64 largestLoadableText();
+
+// The memory that the system says is available to programs now, in bytes; -1 when it says
+// nothing (platform specific).
+qint64 availableMemoryBytes();

@@ -86,6 +86,7 @@ void CommandRunner::onEnded(int exitCode, int signal)
         outcome.exitCode = exitCode;
     }
     readErrorOutput(m_errorOutputPath, outcome);
+    outcome.leftRunning = m_run->leftRunning();
     report(std::move(outcome));
 }
 

@@ -23,6 +23,8 @@ struct RunOutcome
     QString startError;
     QString errorOutput; // what the command wrote to standard error (its head, if very long)
     bool errorOutputTruncated = false;
+    // Something that the command started still ran when it ended (and may still write).
+    bool leftRunning = false;
 };
 
 // Runs one composed command line at a time with the platform's command interpreter, its

@@ -2,21 +2,23 @@
 
 #include <QString>
 
+#include "core/document/text_document.h"
 #include "core/result/result.h"
 #include "platform/files/text_limit.h"
 
 // Saving the input text to the exchange file and loading the result back. Both are plain
-// functions so that a run can do them on a worker thread: a text of hundreds of megabytes
-// must not freeze the window. A failure names the file as its subject.
+// functions so that a run can do them on a worker thread: a text of a gigabyte must not
+// freeze the window. A failure names the file as its subject.
 
-// A failure carries the system's message.
+// A failure carries the system's message. Where the exchange files hold text as the areas do
+// (UTF-8 with LF, on POSIX), the document's bytes go to the file as they are, piece by piece.
+olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::TextDocument &text);
 olvenar::Result<void> writeExchangeFile(const QString &path, const QString &text);
 
-// The most a result may hold: past this the tool refuses to load it rather than run out of
-// memory.
-inline constexpr qint64 kLargestLoadableResult = kLargestLoadableText;
-
-// A result of more than `largest` bytes is refused as TooLarge, with its size (or how far it
-// grew while read) and the limit; any other failure carries the system's message.
-olvenar::Result<QString> readExchangeFile(const QString &path,
-                                          qint64 largest = kLargestLoadableResult);
+// A result of more than `largest` bytes (largestLoadableText() for -1) is refused as TooLarge,
+// with its size (or how far it grew while read) and the limit; one that became shorter while
+// read fails as Shrank; any other failure carries the system's message. What a writer adds
+// while the file is read is read too, up to the limit. Read and indexed on both cores.
+olvenar::Result<olvenar::TextDocument> readExchangeDocument(const QString &path,
+                                                            qint64 largest = -1);
+olvenar::Result<QString> readExchangeFile(const QString &path, qint64 largest = -1);

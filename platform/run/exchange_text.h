@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "core/document/text_document.h"
+
 // The text convention of the exchange files on this platform, shared with the scripts that
 // read and write them. On POSIX: UTF-8, no byte-order mark, lines ending in LF. On Windows:
 // the system's ANSI code page and CR LF. Safe to call from any thread.
@@ -19,3 +21,12 @@ class QIODevice;
 // once. On a failed read returns false with the device's message in `error`.
 bool readExchangeText(QIODevice &device, QString &text, QString &error,
                       qint64 chunkBytes = qint64(1) << 20);
+
+// Whether the bytes that the text areas hold (UTF-8 with LF) are exactly what the exchange
+// files hold on this platform: true on POSIX, where a text goes to "tmp1.txt" and comes back
+// from "tmp2.txt" as it is, byte for byte; false on Windows, where it is encoded.
+bool exchangeTextIsHeldBytes();
+
+// The text of an exchange file's bytes as the areas hold it: the bytes themselves where they
+// are the same, else decoded from the convention.
+olvenar::TextDocument documentOfExchangeBytes(olvenar::TextBufferPtr bytes);

@@ -61,3 +61,15 @@ bool readExchangeText(QIODevice &device, QString &text, QString &error, qint64 c
         carried = tail;
     }
 }
+
+bool exchangeTextIsHeldBytes()
+{
+    return true;
+}
+
+olvenar::TextDocument documentOfExchangeBytes(olvenar::TextBufferPtr bytes)
+{
+    // Bytes that are not UTF-8 stay as they are: the area shows them as U+FFFD and a run
+    // writes them back unchanged.
+    return olvenar::TextDocument(std::move(bytes));
+}

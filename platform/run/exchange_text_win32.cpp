@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include "platform/files/document_text.h"
 #include "platform/run/ansi_exchange_text_win32.h"
 
 QByteArray encodeExchangeText(const QString &text)
@@ -26,4 +27,14 @@ bool readExchangeText(QIODevice &device, QString &text, QString &error, qint64)
     }
     text = decodeExchangeText(bytes);
     return true;
+}
+
+bool exchangeTextIsHeldBytes()
+{
+    return false;
+}
+
+olvenar::TextDocument documentOfExchangeBytes(olvenar::TextBufferPtr bytes)
+{
+    return documentOf(decodeExchangeText(QByteArrayView(bytes->data(), qsizetype(bytes->size()))));
 }

@@ -28,6 +28,11 @@ public:
     // Windows has no polite request for a program without a window: there both end outright.
     void endTree(bool force);
 
+    // After the end: whether anything that the command started may still be running (and
+    // writing to the output file). On POSIX, whether its process group still has a member;
+    // on Windows always true, as nothing there relies on the answer.
+    bool leftRunning() const;
+
     // Blocks until the command has ended; true when it has, and `ended` has then been sent.
     bool waitForFinished(int msecs);
 

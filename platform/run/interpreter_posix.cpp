@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 struct InterpreterRun::State
 {
     QProcess *process = nullptr; // a child of the run
+    qint64 pid = 0;              // the shell's, which is also its process group's id
 };
 
 InterpreterRun::InterpreterRun(QObject *parent)
@@ -54,6 +56,7 @@ void InterpreterRun::start(const std::string &composedLine, const QString &input
             emit failedToStart(m_state->process->errorString());
     });
     process->start();
+    m_state->pid = process->processId();
 }
 
 bool InterpreterRun::isRunning() const
@@ -69,6 +72,14 @@ void InterpreterRun::endTree(bool force)
     // The shell leads a process group of its own (see start): the negative id reaches the
     // shell and every command it started.
     ::kill(-static_cast<pid_t>(pid), force ? SIGKILL : SIGTERM);
+}
+
+bool InterpreterRun::leftRunning() const
+{
+    if (m_state->pid <= 0 || isRunning())
+        return true;
+    // The shell led a group of its own, which lives on while any member does.
+    return ::kill(-static_cast<pid_t>(m_state->pid), 0) == 0 || errno != ESRCH;
 }
 
 bool InterpreterRun::waitForFinished(int msecs)

@@ -71,6 +71,11 @@ void InterpreterRun::endTree(bool)
     m_state->process.endTree();
 }
 
+bool InterpreterRun::leftRunning() const
+{
+    return true;
+}
+
 bool InterpreterRun::waitForFinished(int msecs)
 {
     // A negative time waits without end (the system's INFINITE).

@@ -1,10 +1,48 @@
 #include "platform/run/run_cycle.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent>
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/command/command_line.h"
+#include "platform/run/exchange_text.h"
+
+namespace {
+
+// How often the output's size is looked at while a command runs: often enough that output
+// without end stops soon after the limit, rarely enough to cost nothing while waiting.
+constexpr int kOutputWatchMs = 250;
+
+std::filesystem::path fsPath(const QString &path)
+{
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
+}
+
+// Moves a file out of the way under a name of its own. Removing or emptying a file of hundreds
+// of megabytes takes the file system a while; a rename does not, so the removal can wait until
+// the command no longer waits for it. An output goes whatever it is, unless a folder: a pipe
+// that a script left as "tmp2.txt" would make opening it wait for a reader for ever. The input
+// goes only as a plain file, since it is written in its place anyway; anything else there is
+// written through, as it always was. A folder stays, and the step that needs the place fails
+// there as it would have.
+enum class Aside { PlainFileOnly, AnythingButAFolder };
+
+void moveAside(const QString &path, const QString &aside, Aside what)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(fsPath(path), error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return;
+    if (what == Aside::PlainFileOnly && !std::filesystem::is_regular_file(status))
+        return;
+    std::filesystem::rename(fsPath(path), fsPath(aside), error);
+}
+
+} // namespace
 
 RunCycle::RunCycle(const QString &exchangeParent, QObject *parent)
     : QObject(parent)
@@ -14,6 +52,8 @@ RunCycle::RunCycle(const QString &exchangeParent, QObject *parent)
     connect(m_runner.get(), &CommandRunner::finished, this, &RunCycle::onCommandFinished);
     connect(&m_saving, &QFutureWatcher<olvenar::Result<void>>::finished, this, &RunCycle::onSaved);
     connect(&m_loading, &QFutureWatcher<Loading>::finished, this, &RunCycle::onLoaded);
+    m_outputWatch.setInterval(kOutputWatchMs);
+    connect(&m_outputWatch, &QTimer::timeout, this, &RunCycle::watchOutputSize);
 }
 
 RunCycle::~RunCycle()
@@ -27,11 +67,47 @@ RunCycle::~RunCycle()
         m_saving.waitForFinished();
     if (m_phase == Phase::Loading)
         m_loading.waitForFinished();
+    m_cleaning.waitForFinished();
 }
 
 olvenar::Result<void> RunCycle::prepareFolder()
 {
     return m_folder.ensure();
+}
+
+qint64 RunCycle::largestLoadableResult() const
+{
+    return m_largestResult >= 0 ? m_largestResult : largestLoadableText();
+}
+
+RunCycle::OutputFile RunCycle::outputFileAt(const QString &path)
+{
+    OutputFile file;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(fsPath(path), error);
+    if (error)
+        return file;
+    const auto modified = std::filesystem::last_write_time(fsPath(path), error);
+    if (error)
+        return file;
+    file.size = qint64(size);
+    file.modified = qint64(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(modified.time_since_epoch()).count());
+    return file;
+}
+
+bool RunCycle::outputMatchesInput() const
+{
+    // The held bytes must be what "tmp1.txt" needs, the input must be the loaded result
+    // untouched, nothing the last command started may still write to its output, and the
+    // output must not have changed since it was read.
+    if (!exchangeTextIsHeldBytes() || !m_loadedOutputSettled)
+        return false;
+    const olvenar::TextBufferPtr loaded = m_loadedBuffer.lock();
+    if (!loaded || m_request.input.soleBuffer() != loaded.get())
+        return false;
+    const OutputFile now = outputFileAt(m_folder.outputPath());
+    return now == m_loadedFile && now.size == qint64(loaded->size());
 }
 
 olvenar::Result<void> RunCycle::start(RunRequest request)
@@ -46,16 +122,30 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
     m_outcome = RunOutcome();
     m_result = LoadedResult();
     m_stopBeforeStart = false;
+    m_outputOverflowed = false;
     enter(Phase::Saving);
-    const QString path = m_folder.inputPath();
-    const QString text = m_request.input; // shared, not copied: the worker only reads it
-    const QString staleOutputs[] = {m_folder.outputPath(), m_folder.errorOutputPath()};
-    m_saving.setFuture(QtConcurrent::run([path, text, staleOutputs] {
-        // A result left from an earlier run must never pass for this run's. Removing one of
-        // hundreds of megabytes takes the file system a while, so not on the window's thread.
-        for (const QString &stale : staleOutputs)
-            QFile::remove(stale);
-        return writeExchangeFile(path, text);
+    const bool reuseOutput = outputMatchesInput();
+    m_loadedBuffer.reset();
+    m_loadedOutputSettled = false;
+    const QString input = m_folder.inputPath();
+    const QString output = m_folder.outputPath();
+    const QString errorOutput = m_folder.errorOutputPath();
+    const QString aside = m_folder.path() + QStringLiteral("/old-%1-").arg(++m_leftoverCount);
+    const olvenar::TextDocument text = m_request.input; // shares the bytes: the worker only reads
+    m_saving.setFuture(QtConcurrent::run([=] {
+        // A result left from an earlier run must never pass for this run's; the files go
+        // aside at once and are removed once the command runs.
+        moveAside(errorOutput, aside + QStringLiteral("err"), Aside::AnythingButAFolder);
+        moveAside(input, aside + QStringLiteral("in"), Aside::PlainFileOnly);
+        if (reuseOutput) {
+            // The moved-up result is already there, exactly as "tmp1.txt" must hold it.
+            std::error_code error;
+            std::filesystem::rename(fsPath(output), fsPath(input), error);
+            if (!error)
+                return olvenar::Result<void>();
+        }
+        moveAside(output, aside + QStringLiteral("out"), Aside::AnythingButAFolder);
+        return writeExchangeFile(input, text);
     }));
     return {};
 }
@@ -88,11 +178,25 @@ void RunCycle::enter(Phase phase)
     emit phaseChanged(phase);
 }
 
+void RunCycle::removeLeftovers()
+{
+    if (m_cleaning.isRunning())
+        return;
+    const QString folder = m_folder.path();
+    m_cleaning = QtConcurrent::run([folder] {
+        const QStringList leftovers =
+            QDir(folder).entryList({QStringLiteral("old-*")},
+                                   QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString &name : leftovers)
+            QFile::remove(folder + QLatin1Char('/') + name);
+    });
+}
+
 void RunCycle::onSaved()
 {
     const olvenar::Result<void> saved = m_saving.result();
     // The text is in the file now; the area may change it freely without a copy being kept.
-    m_request.input = QString();
+    m_request.input = olvenar::TextDocument();
     if (!saved) {
         finish({RunCycleEnd::What::SaveFailed, saved.failure()});
         return;
@@ -107,10 +211,27 @@ void RunCycle::onSaved()
     enter(Phase::Running);
     m_runner->start(m_commandLine, m_folder.inputPath(), m_folder.outputPath(),
                     m_folder.errorOutputPath());
+    if (m_phase == Phase::Running)
+        m_outputWatch.start();
+    removeLeftovers();
+}
+
+void RunCycle::watchOutputSize()
+{
+    if (m_phase != Phase::Running || m_outputOverflowed)
+        return;
+    const qint64 size = QFileInfo(m_folder.outputPath()).size();
+    if (size > largestLoadableResult()) {
+        // Output without end (`yes`): the command stops here rather than fill the disk.
+        m_outputOverflowed = true;
+        m_overflowSize = size;
+        m_runner->stop();
+    }
 }
 
 void RunCycle::onCommandFinished(const RunOutcome &outcome)
 {
+    m_outputWatch.stop();
     m_outcome = outcome;
     emit commandFinished(outcome);
     if (outcome.end == RunOutcome::End::FailedToStart) {
@@ -118,30 +239,48 @@ void RunCycle::onCommandFinished(const RunOutcome &outcome)
                 {olvenar::FailureKind::System, std::string(), outcome.startError.toStdString()}});
         return;
     }
+    if (m_outputOverflowed) {
+        finish({RunCycleEnd::What::LoadFailed,
+                olvenar::Failure{.kind = olvenar::FailureKind::TooLarge,
+                                 .subject = m_folder.outputPath().toStdString(),
+                                 .size = m_overflowSize,
+                                 .limit = largestLoadableResult()}});
+        return;
+    }
     if (outcome.end == RunOutcome::End::Stopped) {
         finish({RunCycleEnd::What::StoppedWhileRunning, {}});
         return;
     }
     enter(Phase::Loading);
+    const bool settled = !outcome.leftRunning;
     m_loading.setFuture(QtConcurrent::run(
-        [path = m_folder.outputPath(), largest = m_largestResult, prepare = m_prepare] {
+        [path = m_folder.outputPath(), largest = largestLoadableResult(), prepare = m_prepare,
+         settled] {
             Loading loading;
-            loading.read = readExchangeFile(path, largest);
+            loading.read = readExchangeDocument(path, largest);
             if (loading.read && prepare)
                 loading.prepared = prepare(*loading.read);
+            if (loading.read && settled)
+                loading.file = outputFileAt(path);
             return loading;
         }));
+    m_loadedOutputSettled = settled;
 }
 
 void RunCycle::onLoaded()
 {
     Loading loading = m_loading.future().takeResult();
     if (!loading.read) {
+        m_loadedOutputSettled = false;
         finish({RunCycleEnd::What::LoadFailed, loading.read.failure()});
         return;
     }
-    m_result.text = std::move(loading.read).value();
+    m_result.document = std::move(loading.read).value();
     m_result.prepared = std::move(loading.prepared);
+    // A weak reference tells whether a later input still is this very buffer, without
+    // keeping it alive.
+    m_loadedBuffer = m_result.document.soleBufferShared();
+    m_loadedFile = loading.file;
     finish({RunCycleEnd::What::Loaded, {}});
 }
 

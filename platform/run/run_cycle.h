@@ -3,12 +3,14 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <any>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/document/text_document.h"
 #include "core/result/result.h"
 #include "platform/run/command_runner.h"
 #include "platform/run/exchange_file.h"
@@ -20,18 +22,19 @@ struct RunRequest
 {
     QString command; // the command field's text as typed; composing the line trims it
     std::array<QString, 3> parameters; // exactly as typed
-    QString input;                     // the input area's text, shared with it rather than copied
+    olvenar::TextDocument input;       // the input area's text, sharing its bytes, not copied
 };
 
 // What a worker makes of a loaded result, beside the load, so that the window never spends
-// its own time on a result of hundreds of megabytes (the window's row layout of the text).
-// Runs on a worker thread: it may only read the text.
-using ResultPreparation = std::function<std::any(const QString &text)>;
+// its own time on a result of a gigabyte (the window's rows of the text). Runs on a worker
+// thread: it may only read the text.
+using ResultPreparation = std::function<std::any(const olvenar::TextDocument &text)>;
 
-// The result of a cycle that loaded it.
+// The result of a cycle that loaded it: "tmp2.txt" as the areas hold text, its bytes read
+// and indexed on both cores.
 struct LoadedResult
 {
-    QString text;
+    olvenar::TextDocument document;
     std::any prepared; // what the ResultPreparation made of the text; empty without one
 };
 
@@ -55,6 +58,11 @@ struct RunCycleEnd
 // for its end notification, and loads "tmp2.txt" on a worker. The event loop is never
 // blocked. Owns the private working folder, the command and the workers; destroying it ends a
 // command that still runs and waits for the workers, so that the folder goes last.
+//
+// A result moved up into the input area unedited is already in the folder, byte for byte, as
+// "tmp2.txt": where the exchange files hold the areas' bytes, the next run makes that file its
+// "tmp1.txt" instead of writing the text again, unless anything could have changed the file
+// since it was read. Output that grows past the limit while the command runs stops the command.
 class RunCycle : public QObject
 {
     Q_OBJECT
@@ -98,8 +106,10 @@ public:
 
     // Run on the worker after every successful load.
     void setResultPreparation(ResultPreparation prepare) { m_prepare = std::move(prepare); }
-    // The most bytes of output that a cycle loads (kLargestLoadableResult unless set).
+    // The most bytes of output that a cycle loads (largestLoadableText() at each load unless
+    // set).
     void setLargestLoadableResult(qint64 bytes) { m_largestResult = bytes; }
+    qint64 largestLoadableResult() const;
 
 signals:
     void phaseChanged(RunCycle::Phase phase);
@@ -109,11 +119,21 @@ signals:
     void ended(const RunCycleEnd &end);
 
 private:
+    // The output file as a cycle loaded it, to tell whether it is still just that.
+    struct OutputFile
+    {
+        qint64 size = -1;
+        qint64 modified = 0; // nanoseconds, as the file system keeps them
+        bool operator==(const OutputFile &) const = default;
+    };
+    static OutputFile outputFileAt(const QString &path);
+
     // What the load worker hands back.
     struct Loading
     {
-        olvenar::Result<QString> read = QString();
+        olvenar::Result<olvenar::TextDocument> read = olvenar::TextDocument();
         std::any prepared;
+        OutputFile file;
     };
 
     void enter(Phase phase);
@@ -121,11 +141,23 @@ private:
     void onCommandFinished(const RunOutcome &outcome);
     void onLoaded();
     void finish(RunCycleEnd end);
+    bool outputMatchesInput() const;
+    void watchOutputSize();
+    void removeLeftovers();
 
     ExchangeFolder m_folder;
     std::unique_ptr<CommandRunner> m_runner;
     QFutureWatcher<olvenar::Result<void>> m_saving;
     QFutureWatcher<Loading> m_loading;
+    QFuture<void> m_cleaning;
+    QTimer m_outputWatch;
+    bool m_outputOverflowed = false;
+    qint64 m_overflowSize = 0;
+    int m_leftoverCount = 0;
+    // The result last loaded, while "tmp2.txt" may still be exactly its bytes.
+    std::weak_ptr<const olvenar::TextBuffer> m_loadedBuffer;
+    OutputFile m_loadedFile;
+    bool m_loadedOutputSettled = false;
     Phase m_phase = Phase::Idle;
     bool m_stopBeforeStart = false;
     RunRequest m_request;
@@ -133,5 +165,5 @@ private:
     RunOutcome m_outcome;
     LoadedResult m_result;
     ResultPreparation m_prepare;
-    qint64 m_largestResult = kLargestLoadableResult;
+    qint64 m_largestResult = -1;
 };

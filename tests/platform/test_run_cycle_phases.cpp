@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/document_text.h"
 #include "platform/run/run_cycle.h"
 #include "support/test_folders.h"
 
@@ -82,7 +83,7 @@ RunRequest request(const char *command, const QString &input = QString(), const 
     RunRequest request;
     request.command = QString::fromUtf8(command);
     request.parameters = {QString::fromUtf8(p1), QString::fromUtf8(p2), QString::fromUtf8(p3)};
-    request.input = input;
+    request.input = documentOf(input);
     return request;
 }
 
@@ -138,9 +139,9 @@ TEST_F(RunCyclePhases, ANormalRunSavesRunsAndLoads)
 {
     // The preparation runs on the worker that loads, never on the thread of the event loop.
     QThread *preparedOn = nullptr;
-    cycle->setResultPreparation([&](const QString &text) {
+    cycle->setResultPreparation([&](const olvenar::TextDocument &text) {
         preparedOn = QThread::currentThread();
-        return std::any(text.size());
+        return std::any(qsizetype(text.units()));
     });
     const QString input = QStringLiteral("b\n日本\na\n");
     start(request("  sort  ", input, "-r"));
@@ -153,12 +154,12 @@ TEST_F(RunCyclePhases, ANormalRunSavesRunsAndLoads)
               QStringLiteral("日本\nb\na\n").toUtf8());
 
     const LoadedResult loaded = cycle->takeResult();
-    EXPECT_EQ(loaded.text, QStringLiteral("日本\nb\na\n"));
+    EXPECT_EQ(textOf(loaded.document), QStringLiteral("日本\nb\na\n"));
     ASSERT_TRUE(loaded.prepared.has_value());
-    EXPECT_EQ(std::any_cast<qsizetype>(loaded.prepared), loaded.text.size());
+    EXPECT_EQ(std::any_cast<qsizetype>(loaded.prepared), textOf(loaded.document).size());
     EXPECT_NE(preparedOn, nullptr);
     EXPECT_NE(preparedOn, QThread::currentThread());
-    EXPECT_TRUE(cycle->takeResult().text.isEmpty()); // handed over once
+    EXPECT_TRUE(cycle->takeResult().document.empty()); // handed over once
 }
 
 TEST_F(RunCyclePhases, TheCommandRunsAsRequestedWhateverTheInput)
@@ -167,7 +168,7 @@ TEST_F(RunCyclePhases, TheCommandRunsAsRequestedWhateverTheInput)
     // empty one leaving its place out.
     start(request(" printf '[%s]' ", QString(), "a", "", "b c"));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(cycle->takeResult().text, QStringLiteral("[a][b][c]"));
+    EXPECT_EQ(textOf(cycle->takeResult().document), QStringLiteral("[a][b][c]"));
     EXPECT_EQ(cycle->request().command, QStringLiteral(" printf '[%s]' "));
 }
 
@@ -227,7 +228,7 @@ TEST_F(RunCyclePhases, StoppedWhileRunningTheCommandEndsAndNothingIsLoaded)
     EXPECT_EQ(events, (Events{"saving", "running", "command stopped", "idle",
                               "ended: stopped while running"}));
     EXPECT_TRUE(waitUntil([child] { return ::kill(child, 0) != 0; }, 5000));
-    EXPECT_TRUE(cycle->takeResult().text.isEmpty());
+    EXPECT_TRUE(cycle->takeResult().document.empty());
 }
 
 TEST_F(RunCyclePhases, AResultThatCannotBeReadIsAFailedLoad)
@@ -256,14 +257,14 @@ TEST_F(RunCyclePhases, AResultThatCannotBeReadIsAFailedLoad)
     // The next cycle makes a new folder rather than fail in the one that went away.
     start(request("tr a-z A-Z", QStringLiteral("again\n")));
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(cycle->takeResult().text, QStringLiteral("AGAIN\n"));
+    EXPECT_EQ(textOf(cycle->takeResult().document), QStringLiteral("AGAIN\n"));
     EXPECT_NE(cycle->exchangeFolder().path(), folderPath);
 }
 
 TEST_F(RunCyclePhases, AResultLargerThanTheLimitIsRefusedWithItsSize)
 {
     bool prepared = false;
-    cycle->setResultPreparation([&](const QString &) {
+    cycle->setResultPreparation([&](const olvenar::TextDocument &) {
         prepared = true;
         return std::any();
     });
@@ -279,7 +280,7 @@ TEST_F(RunCyclePhases, AResultLargerThanTheLimitIsRefusedWithItsSize)
 
     start(request("printf 0123456789")); // at the limit it loads
     ASSERT_TRUE(waitForEnd());
-    EXPECT_EQ(cycle->takeResult().text, QStringLiteral("0123456789"));
+    EXPECT_EQ(textOf(cycle->takeResult().document), QStringLiteral("0123456789"));
 }
 
 TEST_F(RunCyclePhases, AFolderThatCannotBeMadeRefusesTheStart)

@@ -55,20 +55,25 @@ TEST_F(LoadTextFile, RefusesWhatIsNotTextNamingTheFile)
 
 TEST_F(LoadTextFile, RefusesAFileOverTheLimitWithoutReadingIt)
 {
-    // Sparse: the size is real, the disk holds nothing, and reading it would take half a
-    // gigabyte.
+    // Sparse: the size is real, the disk holds nothing, and reading it would take half of
+    // the memory there is.
     const QString path = dir.filePath("huge.txt");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(file.resize(kLargestLoadableText + 1));
+    const qint64 limit = largestLoadableText();
+    ASSERT_TRUE(file.resize(limit + 1));
     file.close();
 
     const olvenar::Result<DecodedText> loaded = loadTextFile(path);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.failure().kind, FailureKind::TooLarge);
     EXPECT_EQ(loaded.failure().subject, path.toStdString());
-    EXPECT_EQ(loaded.failure().size, 536870913);
-    EXPECT_EQ(loaded.failure().limit, kLargestLoadableText);
+    EXPECT_EQ(loaded.failure().size, limit + 1);
+    // The limit follows the memory available, within a few percent while the test runs.
+    EXPECT_NEAR(double(loaded.failure().limit), double(limit), 0.05 * double(limit));
+    const olvenar::Result<olvenar::TextDocument> input = readInputDocument(path);
+    ASSERT_FALSE(input.ok());
+    EXPECT_EQ(input.failure().kind, FailureKind::TooLarge);
 
     const QString small = write("small.txt", QByteArray(101, 'x'));
     EXPECT_FALSE(loadTextFile(small, 100).ok());

@@ -48,7 +48,12 @@ TEST(FailureText, EachFailureReadsAsTheWindowSaysIt)
           .size = 536870913,
           .limit = 536870912},
          "/tmp/100%1 log.txt: "
-         "ファイルが大きすぎて読み込めません (536870913 バイト、上限 536870912 バイト)"},
+         "ファイルが大きすぎて読み込めません (536870913 バイト、上限 536870912 バイト)。"
+         "上限は、いま使えるメモリの半分です。"},
+        {"a file cut short while read",
+         {.kind = FailureKind::Shrank, .subject = "/tmp/log.txt", .size = 100, .limit = 4096},
+         "/tmp/log.txt: 読み込みの途中でファイルが短くなりました (4096 バイトのはずが 100 "
+         "バイト)。もう一度読み込んでください。"},
         {"a file holding NUL",
          {.kind = FailureKind::NotText, .subject = "/tmp/image.png", .character = U'\0'},
          "/tmp/image.png: テキストファイルではないため読み込めません (NUL 文字を含みます)"},
@@ -113,7 +118,8 @@ TEST(FailureText, RealFailuresReadAsBefore)
                                       "(NUL 文字を含みます)"));
     EXPECT_EQ(failureText(loadTextFile(binary, 15).failure()),
               binary + QStringLiteral(": ファイルが大きすぎて読み込めません "
-                                      "(16 バイト、上限 15 バイト)"));
+                                      "(16 バイト、上限 15 バイト)。"
+                                      "上限は、いま使えるメモリの半分です。"));
 
     EXPECT_EQ(failureText(openInTextEditor(QString()).failure()),
               QStringLiteral("ファイルが選択されていません。"

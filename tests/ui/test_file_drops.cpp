@@ -204,10 +204,11 @@ const Refused kRefused[] = {
      [](const QTemporaryDir &d) { return QList<QUrl>{QUrl::fromLocalFile(d.path())}; },
      kBefore,
      {"フォルダーは開けません"}},
-    {"a file of 1 GB",
+    {"a file larger than half of the memory",
      [](const QTemporaryDir &d) { return QList<QUrl>{local(d, "huge.txt")}; },
      kBefore,
-     {"huge.txt", "ファイルが大きすぎて読み込めません (1073741824 バイト"}},
+     {"huge.txt", "ファイルが大きすぎて読み込めません (1099511627776 バイト",
+      "上限は、いま使えるメモリの半分です"}},
     {"a binary file",
      [](const QTemporaryDir &d) { return QList<QUrl>{local(d, "binary.bin")}; },
      kBefore,
@@ -223,10 +224,11 @@ TEST_P(RefusedDropTest, IsSaidAndNothingIsLost)
                                              "ELF\0\0\0",
                                              7));
     {
-        // A sparse file: as large as it says, without taking the disk.
+        // A sparse file of a terabyte, more than any machine that runs this has memory for:
+        // as large as it says, without taking the disk.
         QFile huge(file("huge.txt"));
         ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(huge.resize(qint64(1) << 30));
+        ASSERT_TRUE(huge.resize(qint64(1) << 40));
     }
     dropOnInput(*fileData(GetParam().urls(files)));
     const QStringList messages = olvenar_test::takeMessageBoxes();

@@ -24,7 +24,12 @@ struct PlainText : ComposedText
     qsizetype anchorAt = 0;
     qsizetype cursorAt = 0;
 
-    const QString &characters() const override { return text; }
+    qsizetype length() const override { return text.size(); }
+    QString around(qsizetype, qsizetype *start) const override
+    {
+        *start = 0;
+        return text;
+    }
     qsizetype anchor() const override { return anchorAt; }
     qsizetype cursor() const override { return cursorAt; }
     void replace(qsizetype from, qsizetype to, const QString &replacement) override

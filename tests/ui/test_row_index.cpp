@@ -1,5 +1,6 @@
-// The rows of a text without a window: where rows start, how an edit is spliced into the row
-// index, and which row holds which position.
+// The rows of a text without a window: where rows start, how an edit is spliced into the
+// rows, and which row holds which position. Offsets are bytes of the text's UTF-8; every text
+// below is ASCII wherever that makes them the characters' offsets as well.
 #include "ui/text_view/row_index.h"
 #include "ui/text_view/text_rows.h"
 
@@ -16,12 +17,32 @@ using olvenar_test::numberedLines;
 
 constexpr qsizetype kRowCap = 4096; // the longest row the view lays out
 
+olvenar::TextDocument doc(const QString &text)
+{
+    return olvenar::TextDocument::fromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size())));
+}
+
 TextRows rowsOf(const QString &text, bool openRowShown = false)
 {
     TextRows rows;
-    rows.reset(text, buildRowIndex(text));
+    rows.reset(doc(text));
     rows.setOpenRowShown(openRowShown);
     return rows;
+}
+
+// Where each row starts, as the rows say.
+std::vector<qsizetype> rowStarts(const TextRows &rows)
+{
+    std::vector<qsizetype> starts;
+    for (qsizetype row = 0; row < rows.rowCount(); ++row)
+        starts.push_back(rows.rowStart(row));
+    return starts;
+}
+
+std::vector<qsizetype> rowStarts(const QString &text)
+{
+    return rowStarts(rowsOf(text));
 }
 
 } // namespace
@@ -38,7 +59,7 @@ struct RowIndexCase
 
 TEST(TextViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
 {
-    const QString emoji = QString::fromUtf8("😀");
+    const QString emoji = QString::fromUtf8("😀"); // four bytes
     const std::vector<RowIndexCase> cases = {
         {"empty text", QString(), {}, 0},
         {"no trailing newline", QStringLiteral("abc"), {0}, 3},
@@ -51,27 +72,28 @@ TEST(TextViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
          {0, kRowCap + 2}, kRowCap},
         {"long line cut at the cap", QString(2 * kRowCap + 10, u'x') + QStringLiteral("\nz"),
          {0, kRowCap, 2 * kRowCap, 2 * kRowCap + 11}, kRowCap},
-        {"cut never splits a surrogate pair", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("y"),
-         {0, kRowCap - 1}, kRowCap - 1},
+        {"cut never splits a character", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("y"),
+         {0, kRowCap - 1}, kRowCap},
+        {"cut never splits a character of three bytes",
+         QString(kRowCap - 2, u'x') + QStringLiteral("日y"), {0, kRowCap - 2}, kRowCap},
     };
     for (const RowIndexCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const RowIndex index = buildRowIndex(c.text);
-        EXPECT_EQ(index.starts, c.starts);
-        EXPECT_EQ(index.longestRow, c.longestRow);
+        EXPECT_EQ(rowStarts(c.text), c.starts);
+        EXPECT_EQ(buildRowIndex(doc(c.text)).longestRow, c.longestRow);
     }
 }
 
 TEST(TextViewRowIndex, ManyLinesEachGetOneRow)
 {
     const QString text = numberedLines(100000);
-    const RowIndex index = buildRowIndex(text);
-    ASSERT_EQ(index.starts.size(), 100000u);
-    for (size_t i = 1; i < index.starts.size(); ++i) {
-        ASSERT_EQ(text.at(index.starts[i] - 1), u'\n') << "row " << i;
-        ASSERT_TRUE(QStringView(text).sliced(index.starts[i]).startsWith(QStringLiteral("line %1\n").arg(i))) << i;
+    const std::vector<qsizetype> starts = rowStarts(text);
+    ASSERT_EQ(starts.size(), 100000u);
+    for (size_t i = 1; i < starts.size(); ++i) {
+        ASSERT_EQ(text.at(starts[i] - 1), u'\n') << "row " << i;
+        ASSERT_TRUE(QStringView(text).sliced(starts[i]).startsWith(QStringLiteral("line %1\n").arg(i))) << i;
     }
-    EXPECT_EQ(index.longestRow, QStringLiteral("line 99999").size());
+    EXPECT_EQ(buildRowIndex(doc(text)).longestRow, QStringLiteral("line 99999").size());
 }
 
 struct SpliceCase
@@ -85,7 +107,7 @@ struct SpliceCase
 
 TEST(TextViewRowIndex, AnEditSplicedInGivesTheRowsOfAFreshIndex)
 {
-    const QString emoji = QString::fromUtf8("😀");
+    const QString emoji = QString::fromUtf8("😀"); // four bytes
     const QString longLine = QString(3 * kRowCap + 5, u'a') + QStringLiteral("\nz");
     const std::vector<SpliceCase> cases = {
         {"typing in a middle line", QStringLiteral("ab\ncd\nef"), 4, 0, QStringLiteral("X")},
@@ -104,18 +126,19 @@ TEST(TextViewRowIndex, AnEditSplicedInGivesTheRowsOfAFreshIndex)
         {"a cut line shortened to one row", QString(kRowCap + 5, u'a') + QStringLiteral("\nz"), kRowCap, 5, QString()},
         {"a newline inside a cut line", longLine, kRowCap + 7, 0, QStringLiteral("\n")},
         {"a long line pasted in", QStringLiteral("ab\ncd"), 4, 0, QString(2 * kRowCap + 3, u'q') + QStringLiteral("\nr")},
-        {"a surrogate pair pushed onto a cut", QString(kRowCap - 2, u'x') + emoji + QStringLiteral("yyyy"), 0, 0,
+        {"a character pushed onto a cut", QString(kRowCap - 2, u'x') + emoji + QStringLiteral("yyyy"), 0, 0,
          QStringLiteral("z")},
-        {"a surrogate pair pulled off a cut", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("yy"), 0, 1, QString()},
+        {"a character pulled off a cut", QString(kRowCap - 1, u'x') + emoji + QStringLiteral("yy"), 0, 1, QString()},
     };
     for (const SpliceCase &c : cases) {
         SCOPED_TRACE(c.name);
-        RowIndex index = buildRowIndex(c.text);
+        TextRows rows = rowsOf(c.text);
         const QString edited = QString(c.text).replace(c.position, c.removed, c.inserted);
-        spliceRowIndex(index, edited, c.position, c.removed, c.inserted.size());
-        const RowIndex fresh = buildRowIndex(edited);
-        EXPECT_EQ(index.starts, fresh.starts);
-        EXPECT_GE(index.longestRow, fresh.longestRow);
+        rows.replace(c.position, c.removed, doc(c.inserted));
+        const TextRows fresh = rowsOf(edited);
+        EXPECT_EQ(rowStarts(rows), rowStarts(fresh));
+        EXPECT_EQ(rows.index().longLines, fresh.index().longLines);
+        EXPECT_GE(rows.index().longestRow, fresh.index().longestRow);
     }
 
     // Many edits in a row, long and short, on a text with long lines, CRLF and surrogate pairs.
@@ -128,15 +151,19 @@ TEST(TextViewRowIndex, AnEditSplicedInGivesTheRowsOfAFreshIndex)
             text += pieces[random() % std::size(pieces)];
         return text;
     };
-    QString text = someText(60);
-    RowIndex index = buildRowIndex(text);
+    // Offsets are bytes here: edits go where characters start.
+    TextRows rows = rowsOf(someText(60));
     for (int step = 0; step < 300; ++step) {
-        const qsizetype position = qsizetype(random() % (text.size() + 1));
-        const qsizetype removed = std::min<qsizetype>(text.size() - position, random() % 3 == 0 ? random() % 9000 : random() % 4);
-        const QString inserted = someText(int(random() % 4));
-        text.replace(position, removed, inserted);
-        spliceRowIndex(index, text, position, removed, inserted.size());
-        ASSERT_EQ(index.starts, buildRowIndex(text).starts) << "step " << step;
+        const olvenar::TextDocument &text = rows.document();
+        const qsizetype position =
+            qsizetype(text.characterStart(size_t(random() % (text.size() + 1))));
+        const qsizetype end = qsizetype(text.characterStart(std::min<size_t>(
+            text.size(), size_t(position) + (random() % 3 == 0 ? random() % 9000 : random() % 4))));
+        rows.replace(position, end - position, doc(someText(int(random() % 4))));
+        TextRows fresh;
+        fresh.reset(rows.document().slice(0, rows.document().size()));
+        ASSERT_EQ(rowStarts(rows), rowStarts(fresh)) << "step " << step;
+        ASSERT_EQ(rows.index().longLines, fresh.index().longLines) << "step " << step;
     }
 }
 
@@ -216,39 +243,42 @@ TEST(TextViewRows, TheEndOfACutRowStaysOnItWhenTheCaretWasPutThere)
 TEST(TextViewRows, EditsKeepTheRowsInStepWithTheText)
 {
     TextRows rows = rowsOf(QStringLiteral("one\ntwo\nthree"));
-    const auto [taken, splice] = rows.replace(4, 3, QStringLiteral("2\n2b"));
-    EXPECT_EQ(taken, QStringLiteral("two"));
-    EXPECT_EQ(rows.text(), QStringLiteral("one\n2\n2b\nthree"));
-    EXPECT_EQ(rows.index().starts, buildRowIndex(rows.text()).starts);
+    const auto [taken, splice] = rows.replace(4, 3, doc(QStringLiteral("2\n2b")));
+    EXPECT_EQ(taken.utf8(), "two");
+    EXPECT_EQ(rows.document().utf8(), "one\n2\n2b\nthree");
+    EXPECT_EQ(rowStarts(rows), rowStarts(QStringLiteral("one\n2\n2b\nthree")));
     EXPECT_EQ(splice.first, 1);
     EXPECT_EQ(splice.removedRows, 1);
     EXPECT_EQ(splice.insertedRows, 2);
 
-    const QString earlier = rows.text();
-    const QString later = QStringLiteral("x\ny");
-    const QString handedBack = rows.replaceAll(later);
-    EXPECT_EQ(handedBack.constData(), earlier.constData()) << "the earlier text was copied";
-    EXPECT_EQ(rows.text(), later);
+    const olvenar::TextDocument earlier = doc(QStringLiteral("earlier\n"));
+    rows.reset(earlier);
+    const olvenar::TextDocument handedBack = rows.replaceAll(doc(QStringLiteral("x\ny")));
+    EXPECT_EQ(handedBack.soleBuffer(), earlier.soleBuffer()) << "the earlier text was copied";
+    EXPECT_EQ(rows.document().utf8(), "x\ny");
     EXPECT_EQ(rows.rowCount(), 2);
 }
 
 TEST(TextViewRows, AnIndexOfAnotherTextIsNotTrusted)
 {
+    const QString longLine(2 * kRowCap + 1, u'x');
     const struct
     {
         const char *name;
         QString text;
         QString indexedText;
     } cases[] = {
-        {"more rows than the text has", QStringLiteral("a\nb"), QStringLiteral("x\ny\nz\nw\nv\n")},
-        {"an empty index for a text", QStringLiteral("a\nb"), QString()},
-        {"rows for an empty text", QString(), QStringLiteral("a")},
-        {"a row starting past the end", QStringLiteral("ab"), QStringLiteral("abcdef\nxyz")},
+        {"a cut line past the text's lines", QStringLiteral("a\nb"),
+         QStringLiteral("x\ny\nz\n") + longLine},
+        {"no cut line for a text that has one", longLine, QString()},
+        {"cut lines for an empty text", QString(), longLine},
+        {"a cut line of another length", QString(kRowCap + 1, u'a'), longLine},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TextRows rows;
-        rows.reset(c.text, buildRowIndex(c.indexedText));
-        EXPECT_EQ(rows.index().starts, buildRowIndex(c.text).starts);
+        rows.reset(doc(c.text), buildRowIndex(doc(c.indexedText)));
+        EXPECT_EQ(rows.index().longLines, buildRowIndex(doc(c.text)).longLines);
+        EXPECT_EQ(rowStarts(rows), rowStarts(c.text));
     }
 }

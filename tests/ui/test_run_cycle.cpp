@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <string>
 
 #include "support/message_boxes.h"
 #include "support/run_window.h"
@@ -358,6 +360,63 @@ TEST_F(RunCycleTest, MovedUpTextIsWhatTheNextRunReadsUntilEdited)
     QTest::keyClicks(input, QStringLiteral("c"));
     runToEnd("tr a-z A-Z");
     EXPECT_EQ(result->text(), QStringLiteral("A\nB\nC"));
+}
+
+TEST_F(RunCycleTest, AMovedUpResultReachesTheNextCommandByteForByte)
+{
+    // A byte that is not UTF-8, CR LF and no final line end: the area shows U+FFFD for the
+    // byte it cannot read, and the next command gets that byte itself, with only the user's
+    // edits changed.
+    const QByteArray produced("a\xff" "b\r\nc\xe3\x81\x82\nend");
+    const char *const produce = "printf 'a\\377b\\r\\nc\\343\\201\\202\\nend'";
+    QTemporaryDir dir;
+    const QString seen = dir.filePath(QStringLiteral("seen.bin"));
+    const std::string readInput = "cat > '" + seen.toStdString() + "'";
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> edit;
+        QByteArray expected;
+    };
+    const auto typeAt = [this](qsizetype position, const QString &text) {
+        input->setFocus();
+        input->setSelection(position, position);
+        QTest::keyClicks(input, text);
+    };
+    const Case cases[] = {
+        {"unedited", [] {}, produced},
+        {"typed at the end", [&] { typeAt(input->text().size(), QStringLiteral("Z")); },
+         produced + "Z"},
+        {"typed at the start", [&] { typeAt(0, QStringLiteral("Z")); }, "Z" + produced},
+        {"typed beside the byte", [&] { typeAt(1, QStringLiteral("Z")); },
+         QByteArray("aZ\xff" "b\r\nc\xe3\x81\x82\nend")},
+        {"typed and undone",
+         [&] {
+             typeAt(0, QStringLiteral("Z"));
+             QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+         },
+         produced},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(seen);
+        runToEnd(produce);
+        click("Command3");
+        EXPECT_EQ(input->text(), QString::fromUtf8(produced));
+        c.edit();
+        runToEnd(readInput.c_str());
+        EXPECT_EQ(olvenar_test::fileBytes(seen), c.expected);
+    }
+
+    // A child of the command that goes on writing to the result after it was shown: the next
+    // command reads what the area shows, not what the file has become.
+    runToEnd("echo shown; { sleep 0.3; echo late; } &");
+    EXPECT_EQ(result->text(), QStringLiteral("shown\n"));
+    click("Command3");
+    QTest::qWait(800);
+    runToEnd(readInput.c_str());
+    EXPECT_EQ(olvenar_test::fileBytes(seen), QByteArray("shown\n"));
 }
 
 TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)

@@ -1,5 +1,6 @@
 // Caret moves by character and by word, and the word a double click selects, as functions of
-// the text alone.
+// the text alone. The functions take and give bytes of the text's UTF-8; the cases are written
+// in characters (UTF-16 offsets, as a QString counts), and translated at the call.
 #include "ui/text_view/row_index.h"
 #include "ui/text_view/text_navigation.h"
 #include "ui/text_view/text_rows.h"
@@ -22,9 +23,17 @@ constexpr qsizetype kRowCap = 4096; // the longest row the view lays out
 TextRows rowsOf(const QString &text, bool openRowShown = false)
 {
     TextRows rows;
-    rows.reset(text, buildRowIndex(text));
+    rows.reset(olvenar::TextDocument::fromUtf16(std::u16string_view(
+        reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()))));
     rows.setOpenRowShown(openRowShown);
     return rows;
+}
+
+// A move given and answering in UTF-16 offsets.
+template <typename Move>
+qsizetype inUnits(Move move, const TextRows &rows, qsizetype from)
+{
+    return rows.unitsBefore(move(rows, rows.positionOfUnits(from)));
 }
 
 QString u(const char *utf8)
@@ -69,8 +78,8 @@ TEST(TextNavigation, ACharacterIsWhatShowsAsOne)
     for (const StepCase &c : cases) {
         SCOPED_TRACE(c.name);
         const TextRows rows = rowsOf(c.text);
-        EXPECT_EQ(nextCharacterPosition(rows, c.from), c.next);
-        EXPECT_EQ(previousCharacterPosition(rows, c.from), c.previous);
+        EXPECT_EQ(inUnits(nextCharacterPosition, rows, c.from), c.next);
+        EXPECT_EQ(inUnits(previousCharacterPosition, rows, c.from), c.previous);
     }
 }
 
@@ -79,8 +88,8 @@ TEST(TextNavigation, BackFromTheOpenRowCrossesTheFinalNewline)
     for (const QString &text : {QStringLiteral("ab\n"), QStringLiteral("ab\r\n")}) {
         SCOPED_TRACE(text.toStdString());
         const TextRows rows = rowsOf(text, true);
-        EXPECT_EQ(previousCharacterPosition(rows, text.size()), 2);
-        EXPECT_EQ(nextCharacterPosition(rows, text.size()), text.size());
+        EXPECT_EQ(inUnits(previousCharacterPosition, rows, text.size()), 2);
+        EXPECT_EQ(inUnits(nextCharacterPosition, rows, text.size()), text.size());
     }
 }
 
@@ -107,8 +116,8 @@ TEST(TextNavigation, WordsEndAtSpacesAndPunctuation)
     for (const StepCase &c : cases) {
         SCOPED_TRACE(c.name);
         const TextRows rows = rowsOf(c.text);
-        EXPECT_EQ(nextWordPosition(rows, c.from), c.next);
-        EXPECT_EQ(previousWordPosition(rows, c.from), c.previous);
+        EXPECT_EQ(inUnits(nextWordPosition, rows, c.from), c.next);
+        EXPECT_EQ(inUnits(previousWordPosition, rows, c.from), c.previous);
     }
 }
 
@@ -116,9 +125,10 @@ TEST(TextNavigation, WordMovesStepAcrossTheCutOfALongLine)
 {
     const QString text = QString(kRowCap, u'a') + QStringLiteral("bb cc");
     const TextRows rows = rowsOf(text);
-    EXPECT_EQ(nextWordPosition(rows, 0), kRowCap) << "a word ends where its row does";
-    EXPECT_EQ(previousWordPosition(rows, kRowCap), kRowCap - 1) << "back over a cut by a character";
-    EXPECT_EQ(nextWordPosition(rows, kRowCap), kRowCap + 3);
+    EXPECT_EQ(inUnits(nextWordPosition, rows, 0), kRowCap) << "a word ends where its row does";
+    EXPECT_EQ(inUnits(previousWordPosition, rows, kRowCap), kRowCap - 1)
+        << "back over a cut by a character";
+    EXPECT_EQ(inUnits(nextWordPosition, rows, kRowCap), kRowCap + 3);
 }
 
 TEST(TextNavigation, ADoubleClickSelectsAWordOfOneScript)
@@ -146,7 +156,7 @@ TEST(TextNavigation, ADoubleClickSelectsAWordOfOneScript)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const TextRows rows = rowsOf(c.text);
-        const auto [start, end] = wordAt(rows, c.pos);
-        EXPECT_EQ(c.text.mid(start, end - start), c.word);
+        const auto [start, end] = wordAt(rows, rows.positionOfUnits(c.pos));
+        EXPECT_EQ(rows.textOf(start, end), c.word);
     }
 }

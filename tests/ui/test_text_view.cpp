@@ -85,9 +85,16 @@ TEST(TextViewText, KeepsTheTextAsGiven)
     const QString text = QString::fromUtf8("日本語の行\n置換文字 \xEF\xBF\xBD です\r\n絵文字 😀\tタブ\n");
     view.setText(text);
     EXPECT_EQ(view.text(), text);
-    EXPECT_EQ(view.text().constData(), text.constData()) << "the view copied the text";
     EXPECT_EQ(view.rowCount(), 3);
     EXPECT_EQ(changed.count(), 1);
+    // A document is shown as it is: its bytes, not a copy, and bytes that are not UTF-8 stay.
+    const olvenar::TextDocument bytes = olvenar::TextDocument::fromUtf8("a\xFF\r\nb");
+    view.setDocument(bytes);
+    EXPECT_TRUE(view.document().sharesBytesWith(bytes)) << "the view copied the text";
+    EXPECT_EQ(view.text(), QString::fromUtf16(u"a\uFFFD\r\nb"));
+    EXPECT_EQ(view.document().utf8(), "a\xFF\r\nb");
+    changed.clear();
+    view.setText(text);
 
     view.clear();
     EXPECT_TRUE(view.text().isEmpty());
@@ -113,13 +120,14 @@ TEST(TextViewText, NewTextResetsSelectionAndScroll)
 
 TEST(TextViewText, PrebuiltIndexIsUsedAndAWrongOneIsNotTrusted)
 {
-    const QString text = QStringLiteral("one\ntwo\nthree");
+    const olvenar::TextDocument text = olvenar::TextDocument::fromUtf8("one\ntwo\nthree");
     TextView view;
-    view.setText(text, buildRowIndex(text));
+    view.setDocument(text, buildRowIndex(text));
     EXPECT_EQ(view.rowCount(), 3);
 
-    RowIndex stale = buildRowIndex(QStringLiteral("x\ny\nz\nw\nv\n"));
-    view.setText(QStringLiteral("a\nb"), std::move(stale));
+    // Rows of a text with a line long enough to be cut.
+    RowIndex stale = buildRowIndex(olvenar::TextDocument::fromUtf8("x\ny\nz\n" + std::string(9000, 'w')));
+    view.setDocument(olvenar::TextDocument::fromUtf8("a\nb"), std::move(stale));
     EXPECT_EQ(view.rowCount(), 2);
 }
 
@@ -507,14 +515,16 @@ void perform(TextView &view, const std::vector<Press> &presses)
 // text has: an edit that left the view's rows wrong shows here.
 void expectRowsMatchTheText(TextView &view)
 {
-    const RowIndex fresh = buildRowIndex(view.text());
-    ASSERT_EQ(view.rowCount(), qsizetype(fresh.starts.size()));
+    TextRows fresh;
+    fresh.reset(olvenar::TextDocument::fromUtf8(view.document().utf8()));
+    ASSERT_EQ(view.rowCount(), fresh.rowCount());
     QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(&view)->textInterface();
-    for (size_t i = 0; i < fresh.starts.size(); ++i) {
-        const qsizetype end = i + 1 < fresh.starts.size() ? fresh.starts[i + 1] : view.text().size();
+    for (qsizetype i = 0; i < fresh.rowCount(); ++i) {
+        const qsizetype rowStart = fresh.unitsBefore(fresh.rowStart(i));
+        const qsizetype end = fresh.unitsBefore(fresh.rowEnd(i));
         int start = -1, stop = -1;
-        text->textAtOffset(int(fresh.starts[i]), QAccessible::LineBoundary, &start, &stop);
-        ASSERT_EQ(std::make_pair(qsizetype(start), qsizetype(stop)), std::make_pair(fresh.starts[i], end)) << "row " << i;
+        text->textAtOffset(int(rowStart), QAccessible::LineBoundary, &start, &stop);
+        ASSERT_EQ(std::make_pair(qsizetype(start), qsizetype(stop)), std::make_pair(rowStart, end)) << "row " << i;
     }
 }
 
@@ -676,12 +686,13 @@ TEST(TextViewEditing, UndoAndRedoStepThroughEdits)
     view.setSelection(100, 100);
     view.insertText(QStringLiteral("inserted"));
     const QString edited = view.text();
+    const olvenar::TextDocument editedBytes = view.document();
     const QString later = QStringLiteral("x\r\ny\n");
     view.replaceAll(later);
     EXPECT_EQ(view.text(), later);
     EXPECT_EQ(view.cursorPosition(), 0);
     view.undo();
-    EXPECT_EQ(view.text().constData(), edited.constData()) << "the replaced text was copied, not kept";
+    EXPECT_TRUE(view.document().sharesBytesWith(editedBytes)) << "the replaced text was copied, not kept";
     view.undo();
     EXPECT_TRUE(view.text() == earlier);
     EXPECT_FALSE(view.isUndoAvailable());

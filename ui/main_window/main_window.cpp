@@ -80,7 +80,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     m_cycle = new RunCycle(exchangeParent, this);
     // The result's rows are laid out on the worker that loads it, not on the window's thread.
     m_cycle->setResultPreparation(
-        [](const QString &text) { return std::any(buildRowIndex(text)); });
+        [](const olvenar::TextDocument &text) { return std::any(buildRowIndex(text)); });
     connect(m_cycle, &RunCycle::phaseChanged, this, &MainWindow::onRunPhaseChanged);
     connect(m_cycle, &RunCycle::commandFinished, this, &MainWindow::onCommandFinished);
     connect(m_cycle, &RunCycle::ended, this, &MainWindow::onRunCycleEnded);
@@ -152,7 +152,7 @@ void MainWindow::onRunClicked()
     request.parameters = parametersForRun();
     for (std::size_t k = 0; k < m_runTypedParameters.size(); ++k)
         m_runTypedParameters[k] = m_ui.parameters[k]->text();
-    request.input = m_ui.input->text(); // shared, not copied
+    request.input = m_ui.input->document(); // shares the bytes, copies none
     m_runScriptPath = scriptPathOfCommand();
     if (const olvenar::Result<void> started = m_cycle->start(std::move(request)); !started) {
         showMessage(folderNotMadeMessage(started.failure()));
@@ -221,9 +221,9 @@ void MainWindow::showResult()
 {
     LoadedResult loaded = m_cycle->takeResult();
     if (RowIndex *index = std::any_cast<RowIndex>(&loaded.prepared))
-        m_ui.result->setText(loaded.text, std::move(*index));
+        m_ui.result->setDocument(std::move(loaded.document), std::move(*index));
     else
-        m_ui.result->setText(loaded.text);
+        m_ui.result->setDocument(std::move(loaded.document));
 }
 
 void MainWindow::endCycle()
@@ -246,7 +246,8 @@ void MainWindow::stopRun()
 void MainWindow::onMoveUpClicked()
 {
     m_movingUp = true; // the chain links what comes up (followInputInChain)
-    m_ui.input->replaceText(m_ui.result->text());
+    // The result's bytes, shared: nothing is copied or decoded, whatever its size.
+    m_ui.input->replaceText(m_ui.result->document());
     m_location->showMovedUp();
     m_movingUp = false;
 }

@@ -64,8 +64,8 @@ public:
     using FileChooser = std::function<QString(QWidget *parent, const QString &previous)>;
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    // The most bytes of a command's output that a run loads (kLargestLoadableResult unless
-    // set); more is refused with a message. Tests set a small one.
+    // The most bytes of a command's output that a run loads (half of the memory available,
+    // unless set); more is refused with a message. Tests set a small one.
     void setLargestLoadableResult(qint64 bytes) { m_cycle->setLargestLoadableResult(bytes); }
 
     // Opens the files named on the command line, once the window has started up: the input

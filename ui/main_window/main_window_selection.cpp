@@ -55,7 +55,7 @@ void MainWindow::onFileClicked(int index)
 
 void MainWindow::loadInputFile(const QString &path)
 {
-    const olvenar::Result<QString> loaded = readInputFile(path);
+    const olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path);
     if (!loaded) {
         showMessage(failureText(loaded.failure())); // the input area keeps what it held
         return;

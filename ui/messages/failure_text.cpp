@@ -47,9 +47,16 @@ QString failureText(const Failure &failure)
     case FailureKind::TooLarge:
         return namingSubject(
             failure,
-            QStringLiteral("ファイルが大きすぎて読み込めません (%1 バイト、上限 %2 バイト)")
+            QStringLiteral("ファイルが大きすぎて読み込めません (%1 バイト、上限 %2 バイト)。"
+                           "上限は、いま使えるメモリの半分です。")
                 .arg(QLocale::c().toString(qint64(failure.size)),
                      QLocale::c().toString(qint64(failure.limit))));
+    case FailureKind::Shrank:
+        return namingSubject(
+            failure, QStringLiteral("読み込みの途中でファイルが短くなりました (%1 バイトのはずが "
+                                    "%2 バイト)。もう一度読み込んでください。")
+                         .arg(QLocale::c().toString(qint64(failure.limit)),
+                              QLocale::c().toString(qint64(failure.size))));
     case FailureKind::NotText:
         return namingSubject(failure, notTextText(failure));
     case FailureKind::NotRtf:

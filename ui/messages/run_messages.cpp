@@ -27,9 +27,15 @@ const QString &resultNotLoaded()
 QString reason(const olvenar::Failure &failure)
 {
     if (failure.kind == olvenar::FailureKind::TooLarge)
-        return QStringLiteral("結果が大きすぎて表示できません (%1 バイト、上限 %2 バイト)")
+        return QStringLiteral("結果が大きすぎて表示できません (%1 バイト、上限 %2 バイト)。"
+                              "上限は、いま使えるメモリの半分です。")
             .arg(QLocale::c().toString(qint64(failure.size)),
                  QLocale::c().toString(qint64(failure.limit)));
+    if (failure.kind == olvenar::FailureKind::Shrank)
+        return QStringLiteral("読み込みの途中で結果のファイルが短くなりました (%1 バイトのはずが "
+                              "%2 バイト)")
+            .arg(QLocale::c().toString(qint64(failure.limit)),
+                 QLocale::c().toString(qint64(failure.size)));
     return QString::fromStdString(failure.systemMessage);
 }
 

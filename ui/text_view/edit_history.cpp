@@ -4,10 +4,10 @@
 
 namespace {
 
-// How much replaced text the history keeps, in UTF-16 characters (2 bytes each). Enough for
-// every ordinary edit and for Move up of a text of a hundred megabytes; beyond it the oldest
-// steps go first, and the newest is always kept so the last change can be taken back.
-constexpr qsizetype kCharacterBudget = qsizetype(1) << 27;
+// How much replaced text the history keeps, in bytes. Enough for every ordinary edit and for
+// Move up of a text of a hundred megabytes; beyond it the oldest steps go first, and the
+// newest is always kept so the last change can be taken back.
+constexpr qsizetype kByteBudget = qsizetype(1) << 28;
 
 // What a step costs besides its text, so that countless tiny steps are bounded too.
 constexpr qsizetype kStepWeight = 32;
@@ -16,7 +16,7 @@ constexpr qsizetype kStepWeight = 32;
 
 qsizetype EditHistory::weightOf(const Step &step)
 {
-    return step.other.size() + kStepWeight;
+    return qsizetype(step.other.size()) + kStepWeight;
 }
 
 void EditHistory::record(Step step)
@@ -25,7 +25,7 @@ void EditHistory::record(Step step)
         m_weight -= weightOf(dropped);
     m_redo.clear();
 
-    const bool joins = m_open && step.kind == Kind::Typing && step.other.isEmpty() &&
+    const bool joins = m_open && step.kind == Kind::Typing && step.other.empty() &&
                        !m_undo.empty() && m_undo.back().kind == Kind::Typing &&
                        step.position == m_undo.back().position + m_undo.back().presentLength;
     m_open = step.kind == Kind::Typing;
@@ -82,7 +82,7 @@ void EditHistory::keepWithinBudget()
 {
     // Undo steps are dropped oldest first; the redo stack is only ever as deep as what was
     // undone, which the budget already allowed.
-    while (m_weight > kCharacterBudget && m_undo.size() > 1) {
+    while (m_weight > kByteBudget && m_undo.size() > 1) {
         m_weight -= weightOf(m_undo.front());
         m_undo.pop_front();
     }

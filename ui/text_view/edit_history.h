@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 #include <deque>
 #include <vector>
+
+#include "core/document/text_document.h"
 
 // The undo and redo steps of an editable text. A step holds only what has to be put back to
 // reverse it, never the text that is in place now, so undoing and redoing are the same swap
 // and a large text is not kept twice: after Move up, the earlier input lives here while the
-// view holds the new one.
+// view holds the new one. What a step holds is a document sharing the bytes it came from, so
+// keeping it copies nothing. Offsets and lengths are bytes of the text.
 class EditHistory
 {
 public:
@@ -17,7 +20,7 @@ public:
     {
         qsizetype position = 0;      // where the step's text starts
         qsizetype presentLength = 0; // how long the step's text in the view is now
-        QString other;               // what a swap puts in its place
+        olvenar::TextDocument other; // what a swap puts in its place
         Kind kind = Kind::Other;
     };
 
@@ -47,6 +50,6 @@ private:
 
     std::deque<Step> m_undo;
     std::vector<Step> m_redo;
-    qsizetype m_weight = 0; // characters held by both stacks, plus a little for each step
+    qsizetype m_weight = 0; // bytes held by both stacks, plus a little for each step
     bool m_open = false;    // the newest step is a typed run that may still grow
 };

@@ -5,8 +5,8 @@
 #include "ui/text_view/text_view.h"
 
 // The input area: the text a run hands to the command, editable by the user. It is a
-// TextView, so a text of hundreds of megabytes (by Move up, or a loaded file) shows at once
-// and a run saves the very string the view holds, without rebuilding it.
+// TextView, so a text of a gigabyte (by Move up, or a loaded file) shows at once and a run
+// saves the very bytes the view holds, without rebuilding them.
 //
 // Replacing the whole text is one step that Undo reverses, so Move up never destroys the
 // earlier input without a way back.
@@ -18,4 +18,5 @@ public:
 
     // Replaces the whole text; Undo brings the text before it back.
     void replaceText(const QString &text) { replaceAll(text); }
+    void replaceText(const olvenar::TextDocument &document) { replaceAll(document); }
 };

@@ -5,15 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// How far around the caret an input method gets to see, in characters each way. It reads the
-// surrounding text for context (reconversion, prediction), and the caret's line can be a
-// hundred megabytes long.
-constexpr qsizetype kSurroundingReach = 1024;
-
-} // namespace
-
 QList<QTextLayout::FormatRange> InputComposition::formatsAt(int column) const
 {
     QList<QTextLayout::FormatRange> formats;
@@ -51,7 +42,7 @@ void InputComposition::apply(const QInputMethodEvent &event, ComposedText &text)
 
     // The replaced stretch is counted from the caret, the selection being gone by now.
     if (!event.commitString().isEmpty() || event.replacementLength() > 0) {
-        const qsizetype n = text.characters().size();
+        const qsizetype n = text.length();
         const qsizetype from =
             std::clamp<qsizetype>(text.cursor() + event.replacementStart(), 0, n);
         const qsizetype to = std::clamp<qsizetype>(from + event.replacementLength(), from, n);
@@ -74,8 +65,11 @@ void InputComposition::apply(const QInputMethodEvent &event, ComposedText &text)
         case QInputMethodEvent::Selection:
             // Offsets into the surrounding text the input method was given.
             if (m_preedit.isEmpty()) {
-                const qsizetype n = text.characters().size();
-                const qsizetype base = surroundingRange(text.characters(), text.cursor()).first;
+                const qsizetype n = text.length();
+                qsizetype windowStart = 0;
+                const QString window = text.around(text.cursor(), &windowStart);
+                const qsizetype base =
+                    windowStart + surroundingRange(window, text.cursor() - windowStart).first;
                 text.select(std::clamp<qsizetype>(base + attribute.start, 0, n),
                             std::clamp<qsizetype>(base + attribute.start + attribute.length, 0, n));
             }

@@ -8,11 +8,16 @@
 #include <utility>
 
 // An editable text as an input method acts on it: its characters, its selection, and the one
-// way it changes. The text view is one; its tests use a plain string.
+// way it changes. The text view is one; its tests use a plain string. Offsets are UTF-16
+// offsets into the whole text.
 class ComposedText
 {
 public:
-    virtual const QString &characters() const = 0;
+    virtual qsizetype length() const = 0;
+    // A stretch of the text holding all that lies within InputComposition::kSurroundingReach
+    // of `cursor` and one character more each way, where the text has them; `start` is where
+    // it begins in the whole text. A text of a gigabyte hands over only that.
+    virtual QString around(qsizetype cursor, qsizetype *start) const = 0;
     virtual qsizetype anchor() const = 0;
     virtual qsizetype cursor() const = 0;
     // [from, to) becomes `replacement`, as typing changes a text (typed runs are one Undo),
@@ -33,6 +38,11 @@ protected:
 class InputComposition
 {
 public:
+    // How far around the caret an input method gets to see, in characters each way. It reads
+    // the surrounding text for context (reconversion, prediction), and the caret's line can be
+    // a hundred megabytes long.
+    static constexpr qsizetype kSurroundingReach = 1024;
+
     const QString &preedit() const { return m_preedit; }
     bool isComposing() const { return !m_preedit.isEmpty(); }
     // The input method's own caret inside the preedit, and whether it wants one drawn.

@@ -1,34 +1,49 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 #include <vector>
 
-// Where each display row of a text starts. Built once per text, off the UI thread when the
-// text is large (buildRowIndex is a pure function); a row is one line of the text, or a
-// slice of a very long line so that no row ever makes painting or hit-testing costly.
+#include "core/document/text_document.h"
+
+// Which lines of a text are cut into several rows. A row is one line of the text, or a slice
+// of a line longer than kMaxRowBytes, so that no row ever makes painting or hit-testing
+// costly; where every other row starts follows from the text's own line index, so this is all
+// the view keeps besides the text. Built with the text's buffer for a loaded text, off the
+// window's thread (buildRowIndex is a pure function).
+inline constexpr qsizetype kMaxRowBytes = qsizetype(olvenar::TextBuffer::kLongLineBytes);
+
 struct RowIndex
 {
-    std::vector<qsizetype> starts; // offset of each row's first character in the text
-    qsizetype longestRow = 0;      // length in characters of the longest row
+    struct LongLine
+    {
+        qsizetype line = 0;        // the line's number
+        qsizetype length = 0;      // its bytes without "\n" or "\r\n"
+        qsizetype rowsBefore = 0;  // rows that cut lines before it add to one row per line
+        bool operator==(const LongLine &) const = default;
+    };
+    std::vector<LongLine> longLines; // in the order of the lines
+    qsizetype longestLine = 0;       // the line of the longest row
+    qsizetype longestRow = 0;        // the bytes of the longest row, at most kMaxRowBytes
+
+    bool operator==(const RowIndex &) const = default;
 };
 
-RowIndex buildRowIndex(const QString &text);
+RowIndex buildRowIndex(const olvenar::TextDocument &text);
+// Sets rowsBefore of the long lines from `from` on, after a change to the list.
+void countRowsBefore(RowIndex &index, std::size_t from);
 
-// The rows an edit touched: rows [first, first + removedRows) of the index before the edit
-// became rows [first, first + insertedRows) after it. Later rows hold the same characters
-// as before, only moved in the text and renumbered.
+// How many rows a line of `length` bytes (without its line end) takes.
+inline qsizetype rowsOfLine(qsizetype length)
+{
+    return length <= kMaxRowBytes ? 1 : (length + kMaxRowBytes - 1) / kMaxRowBytes;
+}
+
+// The rows an edit touched: rows [first, first + removedRows) before the edit became rows
+// [first, first + insertedRows) after it. Later rows hold the same characters as before, only
+// moved in the text and renumbered.
 struct RowSplice
 {
     qsizetype first = 0;
     qsizetype removedRows = 0;
     qsizetype insertedRows = 0;
 };
-
-// Brings `index`, built for a text, up to date after the characters [position, position +
-// removedLength) of that text were replaced by insertedLength others; `text` is the text as
-// it is after the edit. Only the lines the edit touched are scanned again, so a keystroke in
-// a text of hundreds of megabytes costs time in the length of its line, not of the text. The
-// rows come out as buildRowIndex(text) would make them; longestRow only ever grows, so after
-// an edit that shortened the longest row it may stay higher than the truth.
-RowSplice spliceRowIndex(RowIndex &index, const QString &text, qsizetype position,
-                         qsizetype removedLength, qsizetype insertedLength);

@@ -31,8 +31,7 @@ void RowLayouts::setFont(const QFont &font, QPaintDevice *device)
 
 QString RowLayouts::drawnText(qsizetype row) const
 {
-    const qsizetype start = m_rows.rowStart(row);
-    QString content = m_rows.text().mid(start, m_rows.rowDisplayEnd(row) - start);
+    QString content = m_rows.rowText(row);
     makeDrawable(content);
     return content;
 }
@@ -83,9 +82,8 @@ RowLayouts::makeLayout(QString content, const QList<QTextLayout::FormatRange> &f
 
 qreal RowLayouts::xOf(qsizetype row, qsizetype pos) const
 {
-    const qsizetype start = m_rows.rowStart(row);
-    const qsizetype column =
-        std::clamp<qsizetype>(pos - start, 0, m_rows.rowDisplayEnd(row) - start);
+    const qsizetype end = m_rows.rowDisplayEnd(row);
+    const qsizetype column = m_rows.columnOf(row, std::min(pos, end));
     return layoutOf(row).lineAt(0).cursorToX(int(column));
 }
 
@@ -93,9 +91,8 @@ qsizetype RowLayouts::positionAtX(qsizetype row, qreal x) const
 {
     if (m_rows.rowCount() == 0)
         return 0;
-    const qsizetype start = m_rows.rowStart(row);
     const int column = layoutOf(row).lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
-    return std::clamp<qsizetype>(start + column, start, m_rows.rowDisplayEnd(row));
+    return m_rows.positionOfColumn(row, column);
 }
 
 void RowLayouts::measureContentWidth()

@@ -12,8 +12,7 @@ namespace {
 // what shows as one character. A row is at most a few thousand characters long.
 QString drawnRow(const TextRows &rows, qsizetype row)
 {
-    const qsizetype start = rows.rowStart(row);
-    QString drawn = rows.text().mid(start, rows.rowDisplayEnd(row) - start);
+    QString drawn = rows.rowText(row);
     makeDrawable(drawn);
     return drawn;
 }
@@ -68,14 +67,14 @@ CharKind kindOf(char32_t u)
 
 qsizetype nextCharacterPosition(const TextRows &rows, qsizetype pos)
 {
-    const qsizetype n = rows.text().size();
+    const qsizetype n = rows.size();
     if (pos >= n)
         return n;
     const qsizetype row = rows.rowOf(pos);
-    const qsizetype start = rows.rowStart(row);
     if (pos >= rows.rowDisplayEnd(row))
         return rows.rowEnd(row); // over the newline, "\r\n" being one step
-    return start + nextGraphemeBoundary(drawnRow(rows, row), pos - start);
+    const QString drawn = drawnRow(rows, row);
+    return rows.positionOfColumn(row, nextGraphemeBoundary(drawn, rows.columnOf(row, pos)));
 }
 
 qsizetype previousCharacterPosition(const TextRows &rows, qsizetype pos)
@@ -87,20 +86,22 @@ qsizetype previousCharacterPosition(const TextRows &rows, qsizetype pos)
     const qsizetype displayEnd = rows.rowDisplayEnd(row);
     if (pos > displayEnd)
         return displayEnd;
-    if (pos > start)
-        return start + previousGraphemeBoundary(drawnRow(rows, row), pos - start);
-    const qsizetype previousStart = rows.rowStart(row - 1);
+    if (pos > start) {
+        const QString drawn = drawnRow(rows, row);
+        return rows.positionOfColumn(row,
+                                     previousGraphemeBoundary(drawn, rows.columnOf(row, pos)));
+    }
     const qsizetype previousEnd = rows.rowDisplayEnd(row - 1);
     if (previousEnd < pos)
         return previousEnd; // back over a newline
     // A long line cut into rows: step back inside the row before.
-    return previousStart +
-           previousGraphemeBoundary(drawnRow(rows, row - 1), previousEnd - previousStart);
+    const QString drawn = drawnRow(rows, row - 1);
+    return rows.positionOfColumn(row - 1, previousGraphemeBoundary(drawn, drawn.size()));
 }
 
 qsizetype nextWordPosition(const TextRows &rows, qsizetype pos)
 {
-    const qsizetype n = rows.text().size();
+    const qsizetype n = rows.size();
     if (pos >= n)
         return n;
     const qsizetype row = rows.rowOf(pos);
@@ -108,7 +109,7 @@ qsizetype nextWordPosition(const TextRows &rows, qsizetype pos)
         return rows.rowEnd(row);
     const QString drawn = drawnRow(rows, row);
     const qsizetype length = drawn.size();
-    qsizetype i = pos - rows.rowStart(row);
+    qsizetype i = rows.columnOf(row, pos);
     if (isWordSeparator(drawn[i])) {
         while (i < length && isWordSeparator(drawn[i]))
             ++i;
@@ -118,7 +119,7 @@ qsizetype nextWordPosition(const TextRows &rows, qsizetype pos)
     }
     while (i < length && drawn[i].isSpace())
         ++i;
-    return rows.rowStart(row) + i;
+    return rows.positionOfColumn(row, i);
 }
 
 qsizetype previousWordPosition(const TextRows &rows, qsizetype pos)
@@ -130,7 +131,7 @@ qsizetype previousWordPosition(const TextRows &rows, qsizetype pos)
     if (pos <= start || pos > rows.rowDisplayEnd(row))
         return previousCharacterPosition(rows, pos); // back over a newline or a cut
     const QString drawn = drawnRow(rows, row);
-    qsizetype i = pos - start;
+    qsizetype i = rows.columnOf(row, pos);
     while (i > 0 && drawn[i - 1].isSpace())
         --i;
     if (i > 0 && isWordSeparator(drawn[i - 1])) {
@@ -140,26 +141,28 @@ qsizetype previousWordPosition(const TextRows &rows, qsizetype pos)
         while (i > 0 && !drawn[i - 1].isSpace() && !isWordSeparator(drawn[i - 1]))
             --i;
     }
-    return start + i;
+    return rows.positionOfColumn(row, i);
 }
 
 std::pair<qsizetype, qsizetype> wordAt(const TextRows &rows, qsizetype pos)
 {
-    const QString &text = rows.text();
     const qsizetype row = rows.rowOf(pos);
     const qsizetype start = rows.rowStart(row);
     const qsizetype end = rows.rowDisplayEnd(row);
     if (start == end)
         return {pos, pos};
-    qsizetype at = std::clamp<qsizetype>(pos, start, end - 1);
-    if (at > start && QChar::isLowSurrogate(text.at(at).unicode()) &&
+    // The row's characters as the text holds them, not as drawn: a word is made of letters.
+    const QString text = rows.rowText(row);
+    const qsizetype length = text.size();
+    qsizetype at = std::clamp<qsizetype>(rows.columnOf(row, std::min(pos, end)), 0, length - 1);
+    if (at > 0 && QChar::isLowSurrogate(text.at(at).unicode()) &&
         QChar::isHighSurrogate(text.at(at - 1).unicode()))
         --at;
 
     // Code point starting at i and its length in UTF-16 units.
     const auto codePointAt = [&](qsizetype i) -> std::pair<char32_t, int> {
         const char16_t u = text.at(i).unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < end &&
+        if (QChar::isHighSurrogate(u) && i + 1 < length &&
             QChar::isLowSurrogate(text.at(i + 1).unicode()))
             return {QChar::surrogateToUcs4(u, text.at(i + 1).unicode()), 2};
         return {u, 1};
@@ -168,25 +171,24 @@ std::pair<qsizetype, qsizetype> wordAt(const TextRows &rows, qsizetype pos)
     const CharKind kind = kindOf(first);
     qsizetype wordStart = at;
     qsizetype wordEnd = at + firstLength;
-    if (kind == CharKind::Other)
-        return {wordStart, wordEnd};
-
-    while (wordEnd < end) {
-        const auto [u, length] = codePointAt(wordEnd);
-        const CharKind next = kindOf(u);
-        // The long vowel mark belongs to kana words written in either script.
-        if (next != kind && !(u == 0x30fc && kind == CharKind::Hiragana))
-            break;
-        wordEnd += length;
+    if (kind != CharKind::Other) {
+        while (wordEnd < length) {
+            const auto [u, size] = codePointAt(wordEnd);
+            const CharKind next = kindOf(u);
+            // The long vowel mark belongs to kana words written in either script.
+            if (next != kind && !(u == 0x30fc && kind == CharKind::Hiragana))
+                break;
+            wordEnd += size;
+        }
+        while (wordStart > 0) {
+            qsizetype i = wordStart - 1;
+            if (i > 0 && QChar::isLowSurrogate(text.at(i).unicode()) &&
+                QChar::isHighSurrogate(text.at(i - 1).unicode()))
+                --i;
+            if (kindOf(codePointAt(i).first) != kind)
+                break;
+            wordStart = i;
+        }
     }
-    while (wordStart > start) {
-        qsizetype i = wordStart - 1;
-        if (i > start && QChar::isLowSurrogate(text.at(i).unicode()) &&
-            QChar::isHighSurrogate(text.at(i - 1).unicode()))
-            --i;
-        if (kindOf(codePointAt(i).first) != kind)
-            break;
-        wordStart = i;
-    }
-    return {wordStart, wordEnd};
+    return {rows.positionOfColumn(row, wordStart), rows.positionOfColumn(row, wordEnd)};
 }

@@ -56,16 +56,22 @@ TextView::~TextView() = default;
 
 void TextView::setText(const QString &text)
 {
-    setText(text, buildRowIndex(text));
+    setDocument(olvenar::TextDocument::fromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()))));
 }
 
-void TextView::setText(const QString &text, RowIndex index)
+void TextView::setDocument(olvenar::TextDocument document)
 {
-    using text_view_accessibility::kValueCap;
-    const bool hadSelection = m_anchor != m_cursor;
-    const QString oldText = QAccessible::isActive() ? m_rows.text().left(kValueCap) : QString();
+    RowIndex index = buildRowIndex(document);
+    setDocument(std::move(document), std::move(index));
+}
 
-    m_rows.reset(text, std::move(index));
+void TextView::setDocument(olvenar::TextDocument document, RowIndex index)
+{
+    const bool hadSelection = m_anchor != m_cursor;
+    const QString oldHead = QAccessible::isActive() ? accessibleHead() : QString();
+
+    m_rows.reset(std::move(document), std::move(index));
     m_history.clear();
     m_lastChange = Change::Reset;
     m_lastChangeWhole = true;
@@ -81,57 +87,77 @@ void TextView::setText(const QString &text, RowIndex index)
     horizontalScrollBar()->setValue(0);
     viewport()->update();
 
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent update(this, 0, oldText, text.left(kValueCap));
-        update.setCursorPosition(0);
-        QAccessible::updateAccessibility(&update);
-        QAccessibleValueChangeEvent value(this, text.left(kValueCap));
-        QAccessible::updateAccessibility(&value);
-    }
+    if (QAccessible::isActive())
+        notifyWholeText(oldHead);
 
     emit textChanged();
     if (hadSelection)
         emit selectionChanged();
 }
 
+QString TextView::text() const
+{
+    return m_rows.textOf(0, m_rows.size());
+}
+
 void TextView::clear()
 {
-    setText(QString());
+    setDocument(olvenar::TextDocument());
+}
+
+QString TextView::accessibleHead() const
+{
+    using text_view_accessibility::kValueCap;
+    return m_rows.textOf(0, m_rows.positionOfUnits(kValueCap));
 }
 
 QString TextView::selectedText() const
 {
-    return text().mid(selectionStart(), selectionEnd() - selectionStart());
+    return m_rows.textOf(selStart(), selEnd());
 }
 
-qsizetype TextView::selectionStart() const
+qsizetype TextView::selStart() const
 {
     return std::min(m_anchor, m_cursor);
 }
 
-qsizetype TextView::selectionEnd() const
+qsizetype TextView::selEnd() const
 {
     return std::max(m_anchor, m_cursor);
 }
 
+qsizetype TextView::selectionStart() const
+{
+    return unitsOf(selStart());
+}
+
+qsizetype TextView::selectionEnd() const
+{
+    return unitsOf(selEnd());
+}
+
+qsizetype TextView::cursorPosition() const
+{
+    return unitsOf(m_cursor);
+}
+
 void TextView::setSelection(qsizetype start, qsizetype end)
 {
-    const qsizetype n = text().size();
-    setAnchorAndCursor(std::clamp<qsizetype>(start, 0, n), std::clamp<qsizetype>(end, 0, n));
+    setAnchorAndCursor(positionOfUnits(start), positionOfUnits(end));
     m_desiredX = -1;
     ensurePositionVisible(m_cursor);
 }
 
 void TextView::copy() const
 {
-    if (selectionStart() == selectionEnd())
+    if (selStart() == selEnd())
         return;
     QGuiApplication::clipboard()->setText(selectedText());
 }
 
 void TextView::selectAll()
 {
-    setAnchorAndCursor(0, text().size());
+    setAnchorAndCursor(0, m_rows.size());
     m_desiredX = -1;
 }
 
@@ -173,7 +199,7 @@ qsizetype TextView::positionAt(QPointF viewportPoint, bool *atRowEnd) const
     if (row < 0)
         return 0;
     if (row >= rows)
-        return text().size();
+        return m_rows.size();
     const qsizetype pos = m_layouts.positionAtX(row, viewportPoint.x() - textOriginX());
     if (atRowEnd)
         *atRowEnd = m_rows.rowOf(pos) != row;
@@ -237,14 +263,14 @@ void TextView::takeFont()
 
 void TextView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atRowEnd)
 {
-    const qsizetype oldStart = selectionStart();
-    const qsizetype oldEnd = selectionEnd();
+    const qsizetype oldStart = selStart();
+    const qsizetype oldEnd = selEnd();
     const qsizetype oldCursor = m_cursor;
     const bool oldAtRowEnd = m_cursorAtRowEnd;
     m_anchor = anchor;
     m_cursor = cursor;
     m_cursorAtRowEnd = atRowEnd && m_rows.visualRowOf(cursor, true) != m_rows.rowOf(cursor);
-    const bool selectionMoved = oldStart != selectionStart() || oldEnd != selectionEnd();
+    const bool selectionMoved = oldStart != selStart() || oldEnd != selEnd();
     if (!selectionMoved && oldCursor == m_cursor) {
         if (oldAtRowEnd != m_cursorAtRowEnd)
             viewport()->update();
@@ -261,10 +287,10 @@ void TextView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atRow
         if (selectionMoved) {
             QAccessibleTextSelectionEvent event(this, clampToInt(selectionStart()),
                                                 clampToInt(selectionEnd()));
-            event.setCursorPosition(clampToInt(m_cursor));
+            event.setCursorPosition(clampToInt(cursorPosition()));
             QAccessible::updateAccessibility(&event);
         } else {
-            QAccessibleTextCursorEvent event(this, clampToInt(m_cursor));
+            QAccessibleTextCursorEvent event(this, clampToInt(cursorPosition()));
             QAccessible::updateAccessibility(&event);
         }
     }
@@ -324,7 +350,7 @@ void TextView::moveByKey(Move move, bool keepAnchor)
         if (target < 0)
             pos = 0;
         else if (target >= rowCount())
-            pos = text().size();
+            pos = m_rows.size();
         else
             pos = m_layouts.positionAtX(target, x);
         moveCursor(pos, keepAnchor, target < rowCount() && m_rows.rowOf(pos) != target);
@@ -368,7 +394,7 @@ void TextView::moveByKey(Move move, bool keepAnchor)
         moveCursor(0, keepAnchor);
         break;
     case Move::TextEnd:
-        moveCursor(text().size(), keepAnchor);
+        moveCursor(m_rows.size(), keepAnchor);
         break;
     }
     m_desiredX = -1;
@@ -388,8 +414,8 @@ void TextView::paintEvent(QPaintEvent *event)
     const qsizetype first = firstVisibleRow();
     const qsizetype rows = m_rows.shownRowCount();
     const int originX = textOriginX();
-    const qsizetype selStart = selectionStart();
-    const qsizetype selEnd = selectionEnd();
+    const qsizetype selFrom = selStart();
+    const qsizetype selTo = selEnd();
     const qreal newlineWidth = fontMetrics().horizontalAdvance(QLatin1Char(' '));
     const qsizetype caretRow = m_rows.visualRowOf(m_cursor, m_cursorAtRowEnd);
 
@@ -402,13 +428,13 @@ void TextView::paintEvent(QPaintEvent *event)
         QTextLayout &layout = m_layouts.layoutOf(row);
 
         QList<QTextLayout::FormatRange> selections;
-        if (selStart < selEnd) {
-            const qsizetype a = std::max(selStart, start);
-            const qsizetype b = std::min(selEnd, displayEnd);
+        if (selFrom < selTo) {
+            const qsizetype a = std::max(selFrom, start);
+            const qsizetype b = std::min(selTo, displayEnd);
             if (a < b) {
                 QTextLayout::FormatRange range;
-                range.start = int(a - start);
-                range.length = int(b - a);
+                range.start = int(m_rows.columnOf(row, a));
+                range.length = int(m_rows.columnOf(row, b)) - range.start;
                 range.format.setBackground(pal.highlight());
                 range.format.setForeground(pal.highlightedText());
                 selections.append(range);
@@ -416,14 +442,14 @@ void TextView::paintEvent(QPaintEvent *event)
             // A selected newline shows as a little block past the row's end, so that a
             // selection covering whole lines looks like it.
             const qsizetype end = m_rows.rowEnd(row);
-            if (selStart < end && selEnd > displayEnd && end > displayEnd) {
+            if (selFrom < end && selTo > displayEnd && end > displayEnd) {
                 const qreal x = originX + layout.lineAt(0).naturalTextWidth();
                 painter.fillRect(QRectF(x, y, newlineWidth, lineHeight), pal.highlight());
             }
         }
         if (m_composition.isComposing() && row == caretRow) {
             // The composed text goes in at the caret, pushing the rest of the row along.
-            const qsizetype column = m_cursor - start;
+            const qsizetype column = m_rows.columnOf(row, m_cursor);
             const int composedLength = int(m_composition.preedit().size());
             for (QTextLayout::FormatRange &range : selections) {
                 if (range.start >= column)
@@ -473,7 +499,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
         edit(action.edit);
         break;
     case KeyAction::Kind::TypeText:
-        replaceRange(selectionStart(), selectionEnd(), event->text(), EditHistory::Kind::Typing);
+        replaceRange(selStart(), selEnd(), event->text(), EditHistory::Kind::Typing);
         break;
     case KeyAction::Kind::Copy:
         copy();
@@ -540,7 +566,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
     m_autoScrollTimer.stop();
     if (std::exchange(m_dragging, false)) {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection() && selectionStart() != selectionEnd())
+        if (clipboard->supportsSelection() && selStart() != selEnd())
             clipboard->setText(selectedText(), QClipboard::Selection);
     }
     event->accept();
@@ -593,7 +619,7 @@ void TextView::timerEvent(QTimerEvent *event)
 void TextView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    const bool hasSelection = selectionStart() != selectionEnd();
+    const bool hasSelection = selStart() != selEnd();
     const auto add = [&](const QString &text, QKeySequence::StandardKey key, bool enabled,
                          auto act) {
         QAction *action = menu.addAction(text, this, act);
@@ -612,11 +638,11 @@ void TextView::contextMenuEvent(QContextMenuEvent *event)
         add(tr("貼り付け"), QKeySequence::Paste, clipboard && clipboard->hasText(),
             [this] { paste(); });
         add(tr("削除"), QKeySequence::Delete, hasSelection, [this] {
-            replaceRange(selectionStart(), selectionEnd(), QString(), EditHistory::Kind::Other);
+            replaceRange(selStart(), selEnd(), QString(), EditHistory::Kind::Other);
         });
         menu.addSeparator();
     }
-    add(tr("すべて選択"), QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); });
+    add(tr("すべて選択"), QKeySequence::SelectAll, m_rows.size() > 0, [this] { selectAll(); });
     // Opened from the keyboard, the menu belongs at the caret rather than wherever the
     // mouse pointer happens to rest.
     QPoint where = event->globalPos();

@@ -18,12 +18,14 @@ enum class Move;
 enum class Edit;
 } // namespace text_view_keys
 
-// A view of a large text that keeps the text and its row index and paints only the visible
-// rows, so that showing hundreds of megabytes takes well under a second. Selection with mouse
-// and keyboard, copy, select all, both scroll bars, and the text reachable through the
-// accessibility interface like any text box. Read-only by default, as the result area uses
-// it; made editable it serves as the input area, and every edit costs time in its own size
-// (plus moving the text after it once), never in a rebuild of the whole view.
+// A view of a large text that keeps the text as its UTF-8 bytes (olvenar::TextDocument) and
+// paints only the visible rows, decoding just those, so that showing a gigabyte takes no
+// longer than a screenful. Selection with mouse and keyboard, copy, select all, both scroll
+// bars, and the text reachable through the accessibility interface like any text box.
+// Read-only by default, as the result area uses it; made editable it serves as the input
+// area, and every edit costs time in its own size, never in a rebuild of the whole view.
+//
+// Offsets in this interface are UTF-16 offsets, as in QString; inside, the view counts bytes.
 //
 // The widget combines parts that each stand alone: the text and its rows (TextRows), their
 // layouts (RowLayouts), caret moves over the text (text_navigation.h), which key does what
@@ -36,11 +38,17 @@ public:
     explicit TextView(QWidget *parent = nullptr);
     ~TextView() override;
 
-    // Replaces the whole content and forgets the edit history. The overload with an index
-    // takes one built elsewhere for this very text (for instance on a worker thread).
+    // Replaces the whole content and forgets the edit history. A document is taken as it is,
+    // sharing its bytes; the overload with a row index takes one built elsewhere for this very
+    // text (for instance on a worker thread).
     void setText(const QString &text);
-    void setText(const QString &text, RowIndex index);
-    const QString &text() const { return m_rows.text(); }
+    void setDocument(olvenar::TextDocument document);
+    void setDocument(olvenar::TextDocument document, RowIndex index);
+    const olvenar::TextDocument &document() const { return m_rows.document(); }
+    // The whole text, decoded: as costly as the text is long.
+    QString text() const;
+    // The text's length in UTF-16 units, without decoding it.
+    qsizetype textLength() const { return m_rows.units(); }
     void clear();
 
     qsizetype rowCount() const { return m_rows.rowCount(); }
@@ -48,7 +56,7 @@ public:
     qsizetype selectionStart() const;
     qsizetype selectionEnd() const;
     void setSelection(qsizetype start, qsizetype end);
-    qsizetype cursorPosition() const { return m_cursor; }
+    qsizetype cursorPosition() const;
 
     // A read-only view refuses typing, paste, cut and the like from the user; the editing
     // functions below still work, for the program's own changes.
@@ -60,6 +68,7 @@ public:
     // Replaces the whole text as one undoable step: Undo brings the earlier text back as it
     // was, held meanwhile without a copy.
     void replaceAll(const QString &text);
+    void replaceAll(const olvenar::TextDocument &document);
     bool isUndoAvailable() const { return m_history.canUndo(); }
     bool isRedoAvailable() const { return m_history.canRedo(); }
 
@@ -112,12 +121,20 @@ private:
     friend class TextViewAccessible;
     class ComposingTarget;
 
+    qsizetype selStart() const; // bytes
+    qsizetype selEnd() const;
+    QString accessibleHead() const; // the start of the text handed to assistive technology
+
     // ---- pixels: rows on screen, caret and hit positions (text_view.cpp) ----
     int rowHeight() const;
     int visibleRows() const;
     qsizetype firstVisibleRow() const;
     int textOriginX() const;
     qsizetype positionAt(QPointF viewportPoint, bool *atRowEnd = nullptr) const;
+    // Between the UTF-16 offsets of the interface and the byte offsets inside.
+    qsizetype unitsOf(qsizetype pos) const { return m_rows.unitsBefore(pos); }
+    qsizetype positionOfUnits(qsizetype units) const { return m_rows.positionOfUnits(units); }
+    QString textBetween(qsizetype from, qsizetype to) const { return m_rows.textOf(from, to); }
     qreal xOfPosition(qsizetype pos) const; // from the start of its row
     QRect caretRect(qsizetype pos, bool atRowEnd = false) const; // viewport coordinates
 
@@ -136,13 +153,17 @@ private:
     void edit(text_view_keys::Edit edit);
     // The user's and the program's edits: [from, to) becomes `text`, one step of the history.
     void replaceRange(qsizetype from, qsizetype to, const QString &text, EditHistory::Kind kind);
+    void replaceRange(qsizetype from, qsizetype to, const olvenar::TextDocument &text,
+                      EditHistory::Kind kind);
     void deleteSelectionOr(qsizetype from, qsizetype to);
     void swapStep(EditHistory::Step &step);
     // Puts `replacement` in place of [position, position + length) and brings the row index,
     // cached layouts, scroll range, caret and listeners up to date; returns what it took out.
-    QString swapText(qsizetype position, qsizetype length, const QString &replacement, Caret caret);
-    void notifyTextSwapped(qsizetype position, const QString &taken, const QString &replacement,
-                           qsizetype caretAt);
+    olvenar::TextDocument swapText(qsizetype position, qsizetype length,
+                                   const olvenar::TextDocument &replacement, Caret caret);
+    void notifyTextSwapped(qsizetype unitPosition, const olvenar::TextDocument &taken,
+                           const olvenar::TextDocument &replacement, qsizetype caretAt);
+    void notifyWholeText(const QString &oldHead);
     bool caretDrawn() const;
     void restartCaretBlink();
 
@@ -151,11 +172,12 @@ private:
 
     // ---- input methods (text_view_input_method.cpp) ----
     qreal composingCaretX(qsizetype row) const; // inside the composed text, from the row start
+    QString textAround(qsizetype cursor, qsizetype *start) const; // see ComposedText::around
     QRect composingCaretRect() const;           // the caret, inside the composed text if any
 
     TextRows m_rows;
     RowLayouts m_layouts{m_rows};
-    qsizetype m_anchor = 0;
+    qsizetype m_anchor = 0; // bytes, as every offset below
     qsizetype m_cursor = 0;
     bool m_cursorAtRowEnd = false;
 

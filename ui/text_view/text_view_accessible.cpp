@@ -1,5 +1,6 @@
 #include "ui/text_view/text_view_accessible.h"
 
+#include "core/document/utf8.h"
 #include "ui/text_view/clamp_to_int.h"
 #include "ui/text_view/text_navigation.h"
 #include "ui/text_view/text_view.h"
@@ -46,7 +47,7 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
-            return view()->text().left(text_view_accessibility::kValueCap);
+            return view()->accessibleHead();
         return QAccessibleWidget::text(kind);
     }
 
@@ -91,13 +92,13 @@ public:
 
     QString text(int startOffset, int endOffset) const override
     {
-        const qsizetype n = view()->text().size();
+        const qsizetype n = view()->textLength();
         const qsizetype start = std::clamp<qsizetype>(startOffset, 0, n);
         const qsizetype end = std::clamp<qsizetype>(endOffset, start, n);
-        return view()->text().mid(start, end - start);
+        return view()->textBetween(view()->positionOfUnits(start), view()->positionOfUnits(end));
     }
 
-    int characterCount() const override { return clampToInt(view()->text().size()); }
+    int characterCount() const override { return clampToInt(view()->textLength()); }
 
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset,
                          int *endOffset) const override
@@ -111,13 +112,15 @@ public:
         const Piece at = pieceAt(offset, boundary);
         Piece piece;
         // The end of the text has no character, but there is one before it.
-        const qsizetype from = at.valid() ? at.start : offset == characterCount() ? offset : 0;
+        const qsizetype from = at.valid() ? at.start
+                               : offset == characterCount() ? rows().size()
+                                                            : 0;
         if (boundary == QAccessible::NoBoundary || from <= 0)
             piece = Piece{};
         else if (boundary == QAccessible::CharBoundary)
             piece = Piece{previousCharacterPosition(rows(), from), from}; // "\r\n" is one step back
         else
-            piece = pieceAt(int(from - 1), boundary);
+            piece = pieceAtPosition(previousCharacterPosition(rows(), from), boundary);
         return answer(piece, startOffset, endOffset);
     }
 
@@ -125,8 +128,8 @@ public:
                             int *endOffset) const override
     {
         Piece piece = pieceAt(offset, boundary);
-        if (piece.valid() && piece.end < characterCount() && boundary != QAccessible::NoBoundary)
-            piece = pieceAt(int(piece.end), boundary);
+        if (piece.valid() && piece.end < rows().size() && boundary != QAccessible::NoBoundary)
+            piece = pieceAtPosition(piece.end, boundary);
         else
             piece = Piece{};
         return answer(piece, startOffset, endOffset);
@@ -134,11 +137,12 @@ public:
 
     // ---- geometry ----
 
-    QRect characterRect(int offset) const override
+    QRect characterRect(int unitOffset) const override
     {
         const TextView *v = view();
-        if (offset < 0 || offset >= characterCount())
+        if (unitOffset < 0 || unitOffset >= characterCount())
             return QRect();
+        const qsizetype offset = v->positionOfUnits(unitOffset);
         QRect rect = v->caretRect(offset);
         const qsizetype row = rows().rowOf(offset);
         const qsizetype next = nextCharacterPosition(rows(), offset);
@@ -155,15 +159,15 @@ public:
         const QPoint local = v->viewport()->mapFromGlobal(point);
         if (!v->viewport()->rect().contains(local))
             return -1;
-        return clampToInt(v->positionAt(local));
+        return clampToInt(v->unitsOf(v->positionAt(local)));
     }
 
     void scrollToSubstring(int startIndex, int endIndex) override
     {
         TextView *v = view();
-        const qsizetype n = v->text().size();
-        v->ensurePositionVisible(std::clamp<qsizetype>(endIndex, 0, n));
-        v->ensurePositionVisible(std::clamp<qsizetype>(startIndex, 0, n));
+        const qsizetype n = v->textLength();
+        v->ensurePositionVisible(v->positionOfUnits(std::clamp<qsizetype>(endIndex, 0, n)));
+        v->ensurePositionVisible(v->positionOfUnits(std::clamp<qsizetype>(startIndex, 0, n)));
     }
 
     // Plain text throughout: one run of default attributes.
@@ -189,7 +193,8 @@ public:
         TextView *v = view();
         if (v->isReadOnly())
             return;
-        v->replaceRange(startOffset, endOffset, text, EditHistory::Kind::Other);
+        v->replaceRange(v->positionOfUnits(startOffset), v->positionOfUnits(endOffset), text,
+                        EditHistory::Kind::Other);
     }
 
 private:
@@ -204,23 +209,31 @@ private:
     const TextRows &rows() const { return view()->m_rows; }
     bool hasSelection() const { return view()->selectionStart() != view()->selectionEnd(); }
 
+    // A piece in byte offsets, answered in UTF-16 offsets.
     QString answer(Piece piece, int *startOffset, int *endOffset) const
     {
-        *startOffset = clampToInt(piece.start);
-        *endOffset = clampToInt(piece.end);
-        if (!piece.valid())
+        if (!piece.valid()) {
+            *startOffset = *endOffset = -1;
             return QString();
-        return view()->text().mid(piece.start, piece.end - piece.start);
+        }
+        *startOffset = clampToInt(view()->unitsOf(piece.start));
+        *endOffset = clampToInt(view()->unitsOf(piece.end));
+        return view()->textBetween(piece.start, piece.end);
     }
 
-    // The stretch of the given kind that contains `offset`. A line is a display row with its
-    // newline, as a screen reader reading "the current line" should hear what the screen
-    // shows; a paragraph is a line of the text.
     Piece pieceAt(int offset, QAccessible::TextBoundaryType boundary) const
     {
-        const TextView *v = view();
-        const QString &text = v->text();
-        const qsizetype n = text.size();
+        if (offset < 0 || offset > characterCount())
+            return {};
+        return pieceAtPosition(view()->positionOfUnits(offset), boundary);
+    }
+
+    // The stretch of the given kind that contains `offset` (bytes). A line is a display row
+    // with its newline, as a screen reader reading "the current line" should hear what the
+    // screen shows; a paragraph is a line of the text.
+    Piece pieceAtPosition(qsizetype offset, QAccessible::TextBoundaryType boundary) const
+    {
+        const qsizetype n = rows().size();
         if (n == 0 || offset < 0 || offset > n)
             return {};
 
@@ -234,11 +247,12 @@ private:
             return {rows().rowStart(row), rows().rowEnd(row)};
         }
         case QAccessible::ParagraphBoundary: {
-            const QStringView all(text);
+            const olvenar::TextDocument &text = rows().document();
             const qsizetype at = std::min<qsizetype>(offset, n - 1);
-            const qsizetype start = at == 0 ? 0 : all.lastIndexOf(u'\n', at - 1) + 1;
-            const qsizetype newline = all.indexOf(u'\n', at);
-            return {start, newline < 0 ? n : newline + 1};
+            const qsizetype line = qsizetype(text.lineOf(size_t(at)));
+            const qsizetype start = qsizetype(text.lineStart(size_t(line)));
+            const qsizetype newline = qsizetype(text.nextNewline(size_t(at)));
+            return {start, newline >= n ? n : newline + 1};
         }
         case QAccessible::WordBoundary:
         case QAccessible::SentenceBoundary:
@@ -252,17 +266,16 @@ private:
     }
 
     // Words and sentences found within the offset's row; a row is at most a few thousand
-    // characters, so this never scans the whole text.
+    // bytes, so this never scans the whole text.
     Piece segmentAt(qsizetype offset, QTextBoundaryFinder::BoundaryType type) const
     {
-        const TextView *v = view();
-        const qsizetype n = v->text().size();
-        const qsizetype at = std::min(offset, n - 1);
+        const qsizetype n = rows().size();
+        const qsizetype at = rows().document().characterStart(size_t(std::min(offset, n - 1)));
         const qsizetype row = rows().rowOf(at);
         const qsizetype rowStart = rows().rowStart(row);
-        const QString rowText = v->text().mid(rowStart, rows().rowEnd(row) - rowStart);
+        const QString rowText = rows().textOf(rowStart, rows().rowEnd(row));
         QTextBoundaryFinder finder(type, rowText);
-        finder.setPosition(int(at - rowStart));
+        finder.setPosition(int(rows().columnOf(row, at)));
         qsizetype start = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
         if (start < 0)
             start = 0;
@@ -270,7 +283,12 @@ private:
         qsizetype end = finder.toNextBoundary();
         if (end < 0)
             end = rowText.size();
-        return {rowStart + start, rowStart + end};
+        const auto position = [&](qsizetype column) {
+            const std::string bytes = rows().document().bytes(size_t(rowStart),
+                                                               size_t(rows().rowEnd(row) - rowStart));
+            return rowStart + qsizetype(olvenar::utf8::byteOffsetOfUnits(bytes, size_t(column)));
+        };
+        return {position(start), position(end)};
     }
 };
 

@@ -46,12 +46,17 @@ void TextView::setReadOnly(bool readOnly)
 
 void TextView::insertText(const QString &text)
 {
-    replaceRange(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other);
+    replaceRange(selStart(), selEnd(), text, EditHistory::Kind::Other);
 }
 
 void TextView::replaceAll(const QString &text)
 {
-    replaceRange(0, this->text().size(), text, EditHistory::Kind::WholeText);
+    replaceRange(0, m_rows.size(), text, EditHistory::Kind::WholeText);
+}
+
+void TextView::replaceAll(const olvenar::TextDocument &document)
+{
+    replaceRange(0, m_rows.size(), document, EditHistory::Kind::WholeText);
 }
 
 void TextView::undo()
@@ -80,10 +85,10 @@ void TextView::redo()
 
 void TextView::cut()
 {
-    if (m_readOnly || selectionStart() == selectionEnd())
+    if (m_readOnly || selStart() == selEnd())
         return;
     copy();
-    replaceRange(selectionStart(), selectionEnd(), QString(), EditHistory::Kind::Other);
+    replaceRange(selStart(), selEnd(), QString(), EditHistory::Kind::Other);
 }
 
 void TextView::paste()
@@ -96,7 +101,7 @@ void TextView::paste()
     // The text keeps one kind of line end, as typing Enter makes.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    replaceRange(selectionStart(), selectionEnd(), text, EditHistory::Kind::Other);
+    replaceRange(selStart(), selEnd(), text, EditHistory::Kind::Other);
 }
 
 void TextView::edit(Edit edit)
@@ -127,17 +132,16 @@ void TextView::edit(Edit edit)
         deleteSelectionOr(m_cursor, nextWordPosition(m_rows, m_cursor));
         break;
     case Edit::NewLine:
-        replaceRange(selectionStart(), selectionEnd(), QStringLiteral("\n"),
-                     EditHistory::Kind::Other);
+        replaceRange(selStart(), selEnd(), QStringLiteral("\n"), EditHistory::Kind::Other);
         break;
     }
 }
 
 void TextView::deleteSelectionOr(qsizetype from, qsizetype to)
 {
-    if (selectionStart() != selectionEnd()) {
-        from = selectionStart();
-        to = selectionEnd();
+    if (selStart() != selEnd()) {
+        from = selStart();
+        to = selEnd();
     }
     replaceRange(from, to, QString(), EditHistory::Kind::Other);
 }
@@ -145,14 +149,23 @@ void TextView::deleteSelectionOr(qsizetype from, qsizetype to)
 void TextView::replaceRange(qsizetype from, qsizetype to, const QString &text,
                             EditHistory::Kind kind)
 {
-    const qsizetype n = this->text().size();
+    replaceRange(from, to,
+                 olvenar::TextDocument::fromUtf16(std::u16string_view(
+                     reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()))),
+                 kind);
+}
+
+void TextView::replaceRange(qsizetype from, qsizetype to, const olvenar::TextDocument &text,
+                            EditHistory::Kind kind)
+{
+    const qsizetype n = m_rows.size();
     from = std::clamp<qsizetype>(from, 0, n);
     to = std::clamp<qsizetype>(to, from, n);
-    if (from == to && text.isEmpty())
+    if (from == to && text.empty())
         return;
     EditHistory::Step step;
     step.position = from;
-    step.presentLength = text.size();
+    step.presentLength = qsizetype(text.size());
     step.kind = kind;
     step.other =
         swapText(from, to - from, text,
@@ -166,22 +179,26 @@ void TextView::replaceRange(qsizetype from, qsizetype to, const QString &text,
 void TextView::swapStep(EditHistory::Step &step)
 {
     const qsizetype length = step.presentLength;
-    const QString put = std::move(step.other);
-    step.presentLength = put.size();
+    const olvenar::TextDocument put = std::move(step.other);
+    step.presentLength = qsizetype(put.size());
     step.other =
         swapText(step.position, length, put,
                  step.kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange);
 }
 
-QString TextView::swapText(qsizetype position, qsizetype length, const QString &replacement,
-                           Caret caret)
+olvenar::TextDocument TextView::swapText(qsizetype position, qsizetype length,
+                                         const olvenar::TextDocument &replacement, Caret caret)
 {
-    // A copy that shares the characters: `replacement` may be the view's own text.
-    const QString incoming = replacement;
-    QString taken;
-    if (position == 0 && length == text().size()) {
+    // A copy that shares the bytes: `replacement` may be the view's own text.
+    const olvenar::TextDocument incoming = replacement;
+    const bool accessible = QAccessible::isActive();
+    const qsizetype unitPosition = accessible ? unitsOf(position) : 0;
+    const QString oldHead =
+        accessible && position == 0 && length == m_rows.size() ? accessibleHead() : QString();
+    olvenar::TextDocument taken;
+    if (position == 0 && length == m_rows.size()) {
         // The whole text changes hands without a copy either way, as Move up and its Undo
-        // need for texts of hundreds of megabytes.
+        // need for texts of a gigabyte.
         taken = m_rows.replaceAll(incoming);
         m_layouts.clear();
         m_layouts.measureContentWidth();
@@ -194,8 +211,14 @@ QString TextView::swapText(qsizetype position, qsizetype length, const QString &
     updateScrollBars();
     viewport()->update();
 
-    const qsizetype caretAt = caret == Caret::AtStart ? 0 : position + incoming.size();
-    notifyTextSwapped(position, taken, incoming, caretAt);
+    const qsizetype caretAt =
+        caret == Caret::AtStart ? 0 : position + qsizetype(incoming.size());
+    if (accessible) {
+        if (!oldHead.isNull() || qsizetype(taken.size()) > 4 * text_view_accessibility::kValueCap)
+            notifyWholeText(oldHead.isNull() ? QString() : oldHead);
+        else
+            notifyTextSwapped(unitPosition, taken, incoming, unitsOf(caretAt));
+    }
     m_editing = true;
     setAnchorAndCursor(caretAt, caretAt);
     m_editing = false;
@@ -210,30 +233,46 @@ QString TextView::swapText(qsizetype position, qsizetype length, const QString &
     return taken;
 }
 
-void TextView::notifyTextSwapped(qsizetype position, const QString &taken,
-                                 const QString &replacement, qsizetype caretAt)
+void TextView::notifyWholeText(const QString &oldHead)
 {
-    if (!QAccessible::isActive())
-        return;
+    // Too much to hand over: say the text changed from its start and let the reader ask for
+    // what it wants to read, range by range.
+    const QString head = accessibleHead();
+    QAccessibleTextUpdateEvent update(this, 0, oldHead, head);
+    update.setCursorPosition(clampToInt(cursorPosition()));
+    QAccessible::updateAccessibility(&update);
+    QAccessibleValueChangeEvent value(this, head);
+    QAccessible::updateAccessibility(&value);
+}
+
+void TextView::notifyTextSwapped(qsizetype unitPosition, const olvenar::TextDocument &taken,
+                                 const olvenar::TextDocument &replacement, qsizetype caretAt)
+{
     using text_view_accessibility::kValueCap;
-    if (taken.size() > kValueCap || replacement.size() > kValueCap) {
-        // Too much to hand over piece by piece: say the text changed and let the reader ask.
-        QAccessibleTextUpdateEvent update(this, clampToInt(position), taken.left(kValueCap),
-                                          replacement.left(kValueCap));
+    const auto decoded = [](const olvenar::TextDocument &text, qsizetype units) {
+        const std::u16string utf16 = text.utf16(0, text.offsetOfUnits(size_t(units)));
+        return QString(reinterpret_cast<const QChar *>(utf16.data()), qsizetype(utf16.size()));
+    };
+    const QString takenText = decoded(taken, kValueCap + 1);
+    const QString replacementText = decoded(replacement, kValueCap + 1);
+    if (takenText.size() > kValueCap || replacementText.size() > kValueCap) {
+        QAccessibleTextUpdateEvent update(this, clampToInt(unitPosition), takenText.left(kValueCap),
+                                          replacementText.left(kValueCap));
         update.setCursorPosition(clampToInt(caretAt));
         QAccessible::updateAccessibility(&update);
-        QAccessibleValueChangeEvent value(this, text().left(kValueCap));
+        QAccessibleValueChangeEvent value(this, accessibleHead());
         QAccessible::updateAccessibility(&value);
-    } else if (taken.isEmpty()) {
-        QAccessibleTextInsertEvent insert(this, clampToInt(position), replacement);
+    } else if (takenText.isEmpty()) {
+        QAccessibleTextInsertEvent insert(this, clampToInt(unitPosition), replacementText);
         insert.setCursorPosition(clampToInt(caretAt));
         QAccessible::updateAccessibility(&insert);
-    } else if (replacement.isEmpty()) {
-        QAccessibleTextRemoveEvent remove(this, clampToInt(position), taken);
+    } else if (replacementText.isEmpty()) {
+        QAccessibleTextRemoveEvent remove(this, clampToInt(unitPosition), takenText);
         remove.setCursorPosition(clampToInt(caretAt));
         QAccessible::updateAccessibility(&remove);
     } else {
-        QAccessibleTextUpdateEvent update(this, clampToInt(position), taken, replacement);
+        QAccessibleTextUpdateEvent update(this, clampToInt(unitPosition), takenText,
+                                          replacementText);
         update.setCursorPosition(clampToInt(caretAt));
         QAccessible::updateAccessibility(&update);
     }

@@ -5,6 +5,7 @@
 
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 // The view as InputComposition edits it: through the view's own edit path, so that every
@@ -16,12 +17,17 @@ public:
         : m_view(view)
     {
     }
-    const QString &characters() const override { return m_view.text(); }
-    qsizetype anchor() const override { return m_view.m_anchor; }
-    qsizetype cursor() const override { return m_view.m_cursor; }
+    qsizetype length() const override { return m_view.textLength(); }
+    QString around(qsizetype cursor, qsizetype *start) const override
+    {
+        return m_view.textAround(cursor, start);
+    }
+    qsizetype anchor() const override { return m_view.unitsOf(m_view.m_anchor); }
+    qsizetype cursor() const override { return m_view.cursorPosition(); }
     void replace(qsizetype from, qsizetype to, const QString &replacement) override
     {
-        m_view.replaceRange(from, to, replacement, EditHistory::Kind::Typing);
+        m_view.replaceRange(m_view.positionOfUnits(from), m_view.positionOfUnits(to), replacement,
+                            EditHistory::Kind::Typing);
     }
     void select(qsizetype anchor, qsizetype cursor) override
     {
@@ -64,15 +70,34 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
     default:
         break;
     }
-    if (QVariant answer = InputComposition::answer(query, text(), m_anchor, m_cursor);
+    if (query == Qt::ImCurrentSelection) {
+        // The selection may reach far beyond the caret's surroundings; its head is enough.
+        const qsizetype start = selectionStart();
+        const qsizetype end =
+            std::min(selectionEnd(), start + 2 * InputComposition::kSurroundingReach);
+        return textBetween(positionOfUnits(start), positionOfUnits(end));
+    }
+    qsizetype windowStart = 0;
+    const qsizetype cursor = cursorPosition();
+    const QString window = textAround(cursor, &windowStart);
+    if (QVariant answer = InputComposition::answer(query, window, unitsOf(m_anchor) - windowStart,
+                                                   cursor - windowStart);
         answer.isValid())
         return answer;
     return QAbstractScrollArea::inputMethodQuery(query);
 }
 
+QString TextView::textAround(qsizetype cursor, qsizetype *start) const
+{
+    const qsizetype reach = InputComposition::kSurroundingReach + 2;
+    const qsizetype from = positionOfUnits(std::max<qsizetype>(0, cursor - reach));
+    *start = unitsOf(from);
+    return textBetween(from, positionOfUnits(cursor + reach));
+}
+
 qreal TextView::composingCaretX(qsizetype row) const
 {
-    const qsizetype column = m_cursor - m_rows.rowStart(row);
+    const qsizetype column = m_rows.columnOf(row, m_cursor);
     const std::unique_ptr<QTextLayout> layout = m_layouts.layoutWithInsert(
         row, column, m_composition.preedit(), m_composition.formatsAt(int(column)));
     return layout->lineAt(0).cursorToX(int(column) + m_composition.cursor());

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "core/document/text_buffer.h"
+#include "core/result/result.h"
+
+// Reading a whole file into the buffer that a text area shows without copying it again: its
+// parts read and indexed side by side on both cores.
+struct TextReading
+{
+    qint64 largest = 0;          // more bytes than this are refused as TooLarge
+    bool followGrowth = false;   // go on reading what a writer adds meanwhile, up to `largest`
+};
+
+// A file larger than `largest` is refused before any of it is read (TooLarge, with its size
+// and the limit); one that grows past it while read is refused with how far it grew. A file
+// that becomes shorter while read fails as Shrank. A file that cannot be opened or read gives
+// the system's message (System). Every failure names `path`. Pipes and other files without a
+// size are read to their end.
+olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
+                                                       const TextReading &reading);
