@@ -83,16 +83,22 @@ std::size_t TextDocument::lineStart(std::size_t line) const
     return m_offsets[i] + (newline - piece.start) + 1;
 }
 
-std::size_t TextDocument::lineOf(std::size_t offset) const
+std::size_t TextDocument::countBefore(std::size_t offset, const std::vector<std::size_t> &before,
+                                      std::size_t (TextBuffer::*inBuffer)(std::size_t) const) const
 {
     if (m_pieces.empty())
         return 0;
     offset = std::min(offset, size());
     const std::size_t i = pieceAt(offset);
     const Piece &piece = m_pieces[i];
-    const std::size_t inBuffer = piece.start + (offset - m_offsets[i]);
-    return m_lines[i] + piece.buffer->newlinesBefore(inBuffer) -
-           piece.buffer->newlinesBefore(piece.start);
+    const TextBuffer &buffer = *piece.buffer;
+    return before[i] + (buffer.*inBuffer)(piece.start + (offset - m_offsets[i])) -
+           (buffer.*inBuffer)(piece.start);
+}
+
+std::size_t TextDocument::lineOf(std::size_t offset) const
+{
+    return countBefore(offset, m_lines, &TextBuffer::newlinesBefore);
 }
 
 std::size_t TextDocument::nextNewline(std::size_t from) const
@@ -135,14 +141,7 @@ std::u16string TextDocument::utf16(std::size_t from, std::size_t length) const
 
 std::size_t TextDocument::unitsBefore(std::size_t offset) const
 {
-    if (m_pieces.empty())
-        return 0;
-    offset = std::min(offset, size());
-    const std::size_t i = pieceAt(offset);
-    const Piece &piece = m_pieces[i];
-    const std::size_t inBuffer = piece.start + (offset - m_offsets[i]);
-    return m_units[i] + piece.buffer->unitsBefore(inBuffer) -
-           piece.buffer->unitsBefore(piece.start);
+    return countBefore(offset, m_units, &TextBuffer::unitsBefore);
 }
 
 std::size_t TextDocument::offsetOfUnits(std::size_t units) const
@@ -223,8 +222,8 @@ TextDocument TextDocument::slice(std::size_t from, std::size_t length) const
         cut.splitAt(from);
     }
     const std::size_t first = cut.pieceAt(from);
-    const std::size_t end = from + length >= cut.size() ? cut.m_pieces.size()
-                                                        : cut.pieceAt(from + length);
+    const std::size_t end =
+        from + length >= cut.size() ? cut.m_pieces.size() : cut.pieceAt(from + length);
     part.m_pieces.assign(cut.m_pieces.begin() + std::ptrdiff_t(first),
                          cut.m_pieces.begin() + std::ptrdiff_t(end));
     part.recount(0);
@@ -239,7 +238,8 @@ TextDocument TextDocument::replaceRaw(std::size_t from, std::size_t length,
     TextDocument taken = slice(from, length);
     const std::size_t first = splitAt(from);
     const std::size_t end = splitAt(from + length);
-    m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(first), m_pieces.begin() + std::ptrdiff_t(end));
+    m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(first),
+                   m_pieces.begin() + std::ptrdiff_t(end));
     m_pieces.insert(m_pieces.begin() + std::ptrdiff_t(first), inserted.m_pieces.begin(),
                     inserted.m_pieces.end());
     recount(first);

@@ -84,6 +84,10 @@ private:
     };
     static Piece makePiece(TextBufferPtr buffer, std::size_t start, std::size_t length);
     std::size_t pieceAt(std::size_t offset) const; // the piece holding it; the last at the end
+    // How many newlines or UTF-16 units come before `offset`: the count before its piece
+    // (`before`) plus what the buffer counts inside the piece up to it.
+    std::size_t countBefore(std::size_t offset, const std::vector<std::size_t> &before,
+                            std::size_t (TextBuffer::*inBuffer)(std::size_t) const) const;
     // Splits so that a piece starts at `offset`; returns that piece's index.
     std::size_t splitAt(std::size_t offset);
     void recount(std::size_t fromPiece);
