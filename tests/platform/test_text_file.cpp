@@ -55,20 +55,21 @@ TEST_F(LoadTextFile, RefusesWhatIsNotTextNamingTheFile)
 
 TEST_F(LoadTextFile, RefusesAFileOverTheLimitWithoutReadingIt)
 {
-    // Sparse: the size is real, the disk holds nothing, and reading it would take half of
-    // the memory there is.
+    // Sparse: the size is real, the disk holds nothing, and reading it would take all of the
+    // memory there is. Twice the limit, as the limit moves with the memory that other programs
+    // free while the test runs: a file just past it could fall under it and be read.
     const QString path = dir.filePath("huge.txt");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const qint64 limit = largestLoadableText();
-    ASSERT_TRUE(file.resize(limit + 1));
+    ASSERT_TRUE(file.resize(2 * limit));
     file.close();
 
     const olvenar::Result<DecodedText> loaded = loadTextFile(path);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.failure().kind, FailureKind::TooLarge);
     EXPECT_EQ(loaded.failure().subject, path.toStdString());
-    EXPECT_EQ(loaded.failure().size, limit + 1);
+    EXPECT_EQ(loaded.failure().size, 2 * limit);
     // The limit follows the memory available, within a few percent while the test runs.
     EXPECT_NEAR(double(loaded.failure().limit), double(limit), 0.05 * double(limit));
     const olvenar::Result<olvenar::TextDocument> input = readInputDocument(path);
