@@ -85,14 +85,8 @@ protected:
 TEST_F(HistoryFaultTest, ASettingsFileReplacedByGarbageStartsANewHistoryThatIsKept)
 {
     seed({"echo old"});
-    QByteArray garbage;
-    for (int i = 0; i < 5000; ++i)
-        garbage += char(i * 7919 % 251);
-    {
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(garbage);
-    }
+    const QByteArray garbage = olvenar_test::overwriteWithGarbage(settings);
+    ASSERT_FALSE(garbage.isEmpty());
     olvenar_test::RunWindow w(QString(), settings);
     run(w, "echo new");
     EXPECT_FALSE(settingsState(w).contains(kNotKept)) << settingsState(w).toStdString();

@@ -113,14 +113,8 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
 TEST_F(StoreFaultTest, StoreFileReplacedByGarbage)
 {
     seed(inputs.path(), scripts.path());
-    QByteArray garbage;
-    for (int i = 0; i < 5000; ++i)
-        garbage += char(i * 7919 % 251);
-    {
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(garbage);
-    }
+    const QByteArray garbage = olvenar_test::overwriteWithGarbage(settings);
+    ASSERT_FALSE(garbage.isEmpty());
     olvenar_test::RunWindow w(QString(), settings);
     EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("設定ファイルが壊れていたため")))
         << settingsState(w).toStdString();

@@ -50,4 +50,15 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray overwriteWithGarbage(const QString &path)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 5000; ++i)
+        garbage += char(i * 7919 % 251);
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                         file.write(garbage) == garbage.size();
+    return written ? garbage : QByteArray();
+}
+
 } // namespace olvenar_test

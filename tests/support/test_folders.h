@@ -25,6 +25,11 @@ private:
 // The bytes of a file as they are on the disk; empty when it cannot be read.
 QByteArray fileBytes(const QString &path);
 
+// Replaces a file's bytes with 5,000 bytes that no reader takes for anything of its own, as a
+// disk or another program that scribbled over it leaves it. Returns those bytes; empty when
+// the file could not be written.
+QByteArray overwriteWithGarbage(const QString &path);
+
 // Runs the current thread's events until `condition` holds or `timeoutMs` passes.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000);
 
