@@ -19,6 +19,7 @@
 #include "platform/settings/command_history_file.h"
 #include "platform/settings/command_history_sqlite.h"
 #include "platform/settings/registry_sqlite.h"
+#include "support/processes_at_once.h"
 #include "support/test_folders.h"
 
 namespace {
@@ -163,35 +164,19 @@ TEST_P(HistoryStoreSuite, TwoProcessesWritingAtOnceKeepEachOthersEntries)
         ASSERT_TRUE(created.history->Load().ok());
     }
     constexpr int kWrites = 120;
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<pid_t> children;
+    std::vector<std::function<int()>> writers;
     for (const char *copy : {"a", "b"}) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(start[1]);
-            char go = 0;
-            // Both begin when the parent closes the pipe, so that their writes overlap.
-            const ssize_t ignored = read(start[0], &go, 1);
-            static_cast<void>(ignored);
+        writers.push_back([this, copy] {
             OpenedStore store = open();
             int failures = 0;
             for (int n = 0; n < kWrites; ++n)
                 failures +=
                     !store.history->Remember(Entry(std::string(copy) + std::to_string(n))).ok();
-            _exit(std::min(failures, 100));
-        }
-        children.push_back(child);
+            return failures;
+        });
     }
-    close(start[0]);
-    close(start[1]);
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "remembers that failed";
-    }
+    EXPECT_EQ(olvenar_test::runInProcessesAtOnce(writers), std::vector<int>({0, 0}))
+        << "remembers that failed in each process";
     const std::vector<std::string> commands = Commands(open().history->Load());
     ASSERT_EQ(commands.size(), std::size_t(2 * kWrites));
     // Each copy's entries are all there, in the order it made them.

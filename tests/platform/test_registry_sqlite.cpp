@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/settings/registry_sqlite.h"
+#include "support/processes_at_once.h"
 #include "support/registry_suite.h"
 #include "support/test_folders.h"
 
@@ -197,30 +198,11 @@ TEST_F(RegistrySqliteTest, TwoProcessesWritingTheTwoKeysAtOnceBothKeepTheirValue
 {
     makeStore(path);
     constexpr int kWrites = 60;
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<pid_t> children;
-    for (const std::string &key : {kKey, kOtherKey}) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(start[1]);
-            char go = 0;
-            // Both begin when the parent closes the pipe, so that their writes overlap.
-            const ssize_t ignored = read(start[0], &go, 1);
-            static_cast<void>(ignored);
-            _exit(std::min(writeMany(path, key, key + " ", kWrites), 100));
-        }
-        children.push_back(child);
-    }
-    close(start[0]);
-    close(start[1]);
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "writes that failed";
-    }
+    std::vector<std::function<int()>> writers;
+    for (const std::string &key : {kKey, kOtherKey})
+        writers.push_back([this, key] { return writeMany(path, key, key + " ", kWrites); });
+    EXPECT_EQ(olvenar_test::runInProcessesAtOnce(writers), std::vector<int>({0, 0}))
+        << "writes that failed in each process";
     for (const std::string &key : {kKey, kOtherKey}) {
         EXPECT_EQ(readFrom(path, key), SettingValue(key + " " + std::to_string(kWrites)));
     }
