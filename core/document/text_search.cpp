@@ -13,31 +13,52 @@ namespace {
 // step that must copy (across pieces, or to fold case) copies little.
 constexpr std::size_t kChunk = std::size_t(1) << 22;
 
-// [from, from + length) of the text as one run of bytes, folded when the search ignores case.
-// The bytes of a single piece are read where they are; only a range across pieces, or one to
-// fold, is copied into `scratch`.
+// [from, from + length) of the text as one run of bytes. The bytes of a single piece are read
+// where they are; only a range across pieces is copied into `scratch`.
 std::string_view readRange(const TextDocument &text, std::size_t from, std::size_t length,
-                           bool fold, std::string &scratch)
+                           std::string &scratch)
 {
     if (length == 0)
         return {};
-    if (!fold) {
-        std::string_view first;
-        int spans = 0;
-        text.forEachSpan(from, length, [&](std::string_view span) {
-            if (spans++ == 0)
-                first = span;
-        });
-        if (spans == 1)
-            return first;
-    }
+    std::string_view first;
+    int spans = 0;
+    text.forEachSpan(from, length, [&](std::string_view span) {
+        if (spans++ == 0)
+            first = span;
+    });
+    if (spans == 1)
+        return first;
     scratch.clear();
     scratch.reserve(length);
     text.forEachSpan(from, length, [&](std::string_view span) { scratch.append(span); });
-    if (fold)
-        FoldLetterCase(scratch.data(), scratch.size());
     return scratch;
 }
+
+// A byte as a search without match case first compares it: every byte that may stand in the
+// same place of a letter in the other case reads as one. Ａ is EF BC A1 and ａ EF BD 81, so BD
+// reads as BC and 81-9A as A1-BA; a candidate found so is then compared exactly, folded.
+constexpr unsigned char looseByte(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c | 0x20);
+    if (c == 0xBD)
+        return 0xBC;
+    if (c >= 0x81 && c <= 0x9A)
+        return static_cast<unsigned char>(c + 0x20);
+    return c;
+}
+
+struct LooseTable
+{
+    unsigned char bytes[256];
+    constexpr LooseTable()
+        : bytes()
+    {
+        for (int c = 0; c < 256; ++c)
+            bytes[c] = looseByte(static_cast<unsigned char>(c));
+    }
+};
+constexpr LooseTable kLoose;
 
 // Calls `visit(start)` for each match that starts in [from, startsBefore), one after the other
 // (the next is looked for after the end of the one before), until `visit` returns false.
@@ -55,8 +76,7 @@ bool scanForward(const TextDocument &text, const SearchNeedle &needle, std::size
             return false;
         const std::size_t startsEnd = std::min(startsBefore, pos + kChunk);
         const std::size_t readEnd = std::min(size, startsEnd + n - 1);
-        const std::string_view view =
-            readRange(text, pos, readEnd - pos, !needle.matchCase(), scratch);
+        const std::string_view view = readRange(text, pos, readEnd - pos, scratch);
         std::size_t next = startsEnd;
         for (std::size_t i = 0;;) {
             const std::size_t hit = needle.findIn(view.substr(i));
@@ -74,7 +94,7 @@ bool scanForward(const TextDocument &text, const SearchNeedle &needle, std::size
 
 // The last match (any, also one that overlaps another) that ends at or before `before`.
 std::optional<std::size_t> lastMatchBefore(const TextDocument &text, const SearchNeedle &needle,
-                                           std::size_t before)
+                                           std::size_t before, const std::stop_token &stop)
 {
     const std::size_t n = needle.size();
     if (before < n)
@@ -83,9 +103,11 @@ std::optional<std::size_t> lastMatchBefore(const TextDocument &text, const Searc
     // Starts in [chunkStart, startsEnd) are looked at, from the end backwards.
     std::size_t startsEnd = before - n + 1;
     while (startsEnd > 0) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const std::size_t chunkStart = startsEnd > kChunk ? startsEnd - kChunk : 0;
-        const std::string_view view = readRange(text, chunkStart, startsEnd + n - 1 - chunkStart,
-                                                !needle.matchCase(), scratch);
+        const std::string_view view =
+            readRange(text, chunkStart, startsEnd + n - 1 - chunkStart, scratch);
         std::optional<std::size_t> last;
         for (std::size_t i = 0;;) {
             const std::size_t hit = needle.findIn(view.substr(i));
@@ -102,7 +124,8 @@ std::optional<std::size_t> lastMatchBefore(const TextDocument &text, const Searc
 }
 
 std::optional<std::size_t> firstMatch(const TextDocument &text, const SearchNeedle &needle,
-                                      std::size_t from, std::size_t startsBefore)
+                                      std::size_t from, std::size_t startsBefore,
+                                      const std::stop_token &stop)
 {
     std::optional<std::size_t> found;
     scanForward(
@@ -111,7 +134,7 @@ std::optional<std::size_t> firstMatch(const TextDocument &text, const SearchNeed
             found = start;
             return false;
         },
-        {});
+        stop);
     return found;
 }
 
@@ -130,10 +153,34 @@ SearchNeedle::SearchNeedle(std::string_view utf8, bool matchCase)
     : m_bytes(utf8)
     , m_matchCase(matchCase)
 {
-    if (!m_matchCase)
+    if (!m_matchCase) {
         FoldLetterCase(m_bytes.data(), m_bytes.size());
-    if (m_bytes.size() > 1)
+        // Folding changed nothing, and unfolding would: a letter of the other case exists.
+        std::string upper = m_bytes;
+        for (char &c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 0x20);
+        for (std::size_t i = 0; i + 2 < upper.size(); ++i) {
+            auto *b = reinterpret_cast<unsigned char *>(upper.data() + i);
+            if (b[0] == 0xEF && b[1] == 0xBD && b[2] >= 0x81 && b[2] <= 0x9A) {
+                b[1] = 0xBC;
+                b[2] = static_cast<unsigned char>(b[2] + 0x20);
+            }
+        }
+        m_hasCase = upper != m_bytes;
+    }
+    if (m_hasCase) {
+        m_loose = m_bytes;
+        for (char &c : m_loose)
+            c = static_cast<char>(kLoose.bytes[static_cast<unsigned char>(c)]);
+        const std::size_t n = m_loose.size();
+        for (std::size_t &leap : m_leap)
+            leap = n;
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            m_leap[static_cast<unsigned char>(m_loose[i])] = n - 1 - i;
+    } else if (m_bytes.size() > 1) {
         m_searcher = std::make_unique<Searcher>(m_bytes);
+    }
 }
 
 SearchNeedle::~SearchNeedle() = default;
@@ -141,9 +188,12 @@ SearchNeedle::~SearchNeedle() = default;
 SearchNeedle::SearchNeedle(const SearchNeedle &other)
     : m_bytes(other.m_bytes)
     , m_matchCase(other.m_matchCase)
+    , m_hasCase(other.m_hasCase)
+    , m_loose(other.m_loose)
 {
+    std::copy(std::begin(other.m_leap), std::end(other.m_leap), std::begin(m_leap));
     // The searcher points into its own needle's bytes: a copy makes its own.
-    if (m_bytes.size() > 1)
+    if (!m_hasCase && m_bytes.size() > 1)
         m_searcher = std::make_unique<Searcher>(m_bytes);
 }
 
@@ -151,6 +201,8 @@ std::size_t SearchNeedle::findIn(std::string_view haystack) const
 {
     if (m_bytes.empty() || haystack.size() < m_bytes.size())
         return std::string_view::npos;
+    if (m_hasCase)
+        return findLoosely(haystack);
     if (!m_searcher) {
         const void *hit = std::memchr(haystack.data(), m_bytes[0], haystack.size());
         return hit ? std::size_t(static_cast<const char *>(hit) - haystack.data())
@@ -159,6 +211,38 @@ std::size_t SearchNeedle::findIn(std::string_view haystack) const
     const char *end = haystack.data() + haystack.size();
     const char *hit = m_searcher->search(haystack.data(), end).first;
     return hit == end ? std::string_view::npos : std::size_t(hit - haystack.data());
+}
+
+std::size_t SearchNeedle::findLoosely(std::string_view haystack) const
+{
+    // Horspool's search over the loose bytes: the text is read where it lies, never folded as
+    // a whole.
+    const auto *text = reinterpret_cast<const unsigned char *>(haystack.data());
+    const auto *loose = reinterpret_cast<const unsigned char *>(m_loose.data());
+    const std::size_t n = m_loose.size();
+    const std::size_t last = n - 1;
+    const unsigned char lastByte = loose[last];
+    for (std::size_t pos = 0; pos + n <= haystack.size();) {
+        const unsigned char at = kLoose.bytes[text[pos + last]];
+        if (at == lastByte) {
+            std::size_t i = 0;
+            while (i < last && kLoose.bytes[text[pos + i]] == loose[i])
+                ++i;
+            if (i == last && isMatchAt(haystack.data() + pos))
+                return pos;
+        }
+        pos += m_leap[at];
+    }
+    return std::string_view::npos;
+}
+
+bool SearchNeedle::isMatchAt(const char *candidate) const
+{
+    // A candidate starts where a character does (the needle's first byte is never inside
+    // one), so it folds as the text around it would.
+    std::string folded(candidate, m_bytes.size());
+    FoldLetterCase(folded.data(), folded.size());
+    return folded == m_bytes;
 }
 
 void FoldLetterCase(char *bytes, std::size_t size)
@@ -183,27 +267,27 @@ void FoldLetterCase(char *bytes, std::size_t size)
 }
 
 std::optional<TextMatch> FindNext(const TextDocument &text, const SearchNeedle &needle,
-                                  std::size_t from)
+                                  std::size_t from, std::stop_token stop)
 {
     if (needle.empty())
         return std::nullopt;
     from = std::min(from, text.size());
-    if (const auto start = firstMatch(text, needle, from, text.size()))
+    if (const auto start = firstMatch(text, needle, from, text.size(), stop))
         return TextMatch{*start, needle.size(), false};
-    if (const auto start = firstMatch(text, needle, 0, from))
+    if (const auto start = firstMatch(text, needle, 0, from, stop))
         return TextMatch{*start, needle.size(), true};
     return std::nullopt;
 }
 
 std::optional<TextMatch> FindPrevious(const TextDocument &text, const SearchNeedle &needle,
-                                      std::size_t before)
+                                      std::size_t before, std::stop_token stop)
 {
     if (needle.empty())
         return std::nullopt;
     before = std::min(before, text.size());
-    if (const auto start = lastMatchBefore(text, needle, before))
+    if (const auto start = lastMatchBefore(text, needle, before, stop))
         return TextMatch{*start, needle.size(), false};
-    if (const auto start = lastMatchBefore(text, needle, text.size()))
+    if (const auto start = lastMatchBefore(text, needle, text.size(), stop))
         return TextMatch{*start, needle.size(), true};
     return std::nullopt;
 }
@@ -259,6 +343,28 @@ void MatchCounter::start(TextDocument text, SearchNeedle needle, std::size_t anc
 }
 
 void MatchCounter::cancel()
+{
+    if (m_thread.joinable()) {
+        m_thread.request_stop();
+        m_thread.join();
+    }
+}
+
+void MatchFinder::start(TextDocument text, SearchNeedle needle, std::size_t at,
+                        Direction direction, Done done)
+{
+    cancel();
+    m_thread = std::jthread([text = std::move(text), needle = std::move(needle), at, direction,
+                             done = std::move(done)](std::stop_token stop) {
+        const std::optional<TextMatch> match = direction == Direction::Forward
+                                                   ? FindNext(text, needle, at, stop)
+                                                   : FindPrevious(text, needle, at, stop);
+        if (!stop.stop_requested())
+            done(match);
+    });
+}
+
+void MatchFinder::cancel()
 {
     if (m_thread.joinable()) {
         m_thread.request_stop();

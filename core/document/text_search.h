@@ -30,14 +30,25 @@ public:
     std::size_t size() const { return m_bytes.size(); }
     bool matchCase() const { return m_matchCase; }
 
-    // Where the needle first occurs in `haystack` (already folded unless matchCase), or npos.
+    // Where the needle first occurs in `haystack`, the text's own bytes, or npos.
     std::size_t findIn(std::string_view haystack) const;
 
 private:
     struct Searcher;
-    std::string m_bytes;
+    std::size_t findLoosely(std::string_view haystack) const;
+    bool isMatchAt(const char *candidate) const;
+
+    std::string m_bytes; // folded without match case
     bool m_matchCase;
+    // Whether the needle holds a letter that has another case; without it, a search that
+    // ignores case is an exact one.
+    bool m_hasCase = false;
     std::unique_ptr<Searcher> m_searcher;
+    // Without match case: the needle's bytes with each byte standing for all the bytes that
+    // may take its place in a letter of the other case, and how far the search may leap on
+    // each byte (the Horspool table).
+    std::string m_loose;
+    std::size_t m_leap[256] = {};
 };
 
 // Folds `bytes` in place as a needle without match case folds: ASCII and full-width Latin
@@ -52,11 +63,12 @@ struct TextMatch
 };
 
 // The first match that starts at or after `from`; else, going round, the first from the start.
+// Nothing when there is none, or when `stop` was requested meanwhile.
 std::optional<TextMatch> FindNext(const TextDocument &text, const SearchNeedle &needle,
-                                  std::size_t from);
+                                  std::size_t from, std::stop_token stop = {});
 // The last match that ends at or before `before`; else, going round, the last of the text.
 std::optional<TextMatch> FindPrevious(const TextDocument &text, const SearchNeedle &needle,
-                                      std::size_t before);
+                                      std::size_t before, std::stop_token stop = {});
 
 // The matches that overlap [from, to), as a search from the text's start finds them one after
 // the other (they never overlap each other), cut down to at most `most` of them. Meant for
@@ -90,6 +102,28 @@ public:
     MatchCounter &operator=(const MatchCounter &) = delete;
 
     void start(TextDocument text, SearchNeedle needle, std::size_t anchor, Done done);
+    void cancel();
+
+private:
+    std::jthread m_thread;
+};
+
+// Finds the next or previous match on a thread of its own, under the same rules as
+// MatchCounter: its own copy of the document, stopped by a new start, cancel() or the
+// destructor; `done` is called on the finding thread, never for a search that was stopped.
+class MatchFinder
+{
+public:
+    enum class Direction { Forward, Backward };
+    using Done = std::function<void(std::optional<TextMatch>)>;
+    MatchFinder() = default;
+    ~MatchFinder() { cancel(); }
+    MatchFinder(const MatchFinder &) = delete;
+    MatchFinder &operator=(const MatchFinder &) = delete;
+
+    // Forward from `at` as FindNext, or backward before `at` as FindPrevious.
+    void start(TextDocument text, SearchNeedle needle, std::size_t at, Direction direction,
+               Done done);
     void cancel();
 
 private:

@@ -71,11 +71,15 @@ protected:
         commit.setCommitString(needle);
         QApplication::sendEvent(field, &commit);
     }
-    // The count once the worker has given it.
+    // The count once the workers have found the match and counted.
     QString countWhenDone()
     {
-        waitUntil([&] { return !bar->isCounting(); }, 10000);
+        settle();
         return bar->countText();
+    }
+    void settle()
+    {
+        waitUntil([&] { return !bar->isSearching() && !bar->isCounting(); }, 10000);
     }
 
     olvenar_test::RunWindow w;
@@ -84,11 +88,20 @@ protected:
     QCheckBox *matchCase = nullptr;
 };
 
-TEST_F(FindBarTest, NextPreviousAndWrapGoFromMatchToMatchWithTheirPlaceInTheCount)
+// Both ways of searching: at once, as for a short text, and on a thread of its own, as for a
+// long one.
+class FindBarStepsTest : public FindBarTest, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(FindBarStepsTest, NextPreviousAndWrapGoFromMatchToMatchWithTheirPlaceInTheCount)
+{
+    if (GetParam())
+        bar->setLargestTextSearchedAtOnce(0);
     w.input->setText(QStringLiteral("alpha beta alpha gamma alpha"));
     openIn(w.input);
     type(QStringLiteral("alpha"));
+    settle();
     EXPECT_EQ(w.input->selectionStart(), 0);
     EXPECT_EQ(countWhenDone(), QStringLiteral("1 / 3 件"));
 
@@ -120,6 +133,7 @@ TEST_F(FindBarTest, NextPreviousAndWrapGoFromMatchToMatchWithTheirPlaceInTheCoun
             QTest::mouseClick(step.target, Qt::LeftButton);
         else
             QTest::keyClick(step.target, step.key, step.modifiers);
+        settle();
         EXPECT_EQ(w.input->selectionStart(), step.selected);
         EXPECT_EQ(w.input->selectedText(), QStringLiteral("alpha"));
         EXPECT_EQ(countWhenDone(), QString::fromUtf8(step.count));
@@ -133,6 +147,8 @@ TEST_F(FindBarTest, NextPreviousAndWrapGoFromMatchToMatchWithTheirPlaceInTheCoun
     EXPECT_TRUE(w.input->hasFocus());
     EXPECT_EQ(w.input->selectionStart(), 23);
 }
+
+INSTANTIATE_TEST_SUITE_P(AtOnceAndOnAThread, FindBarStepsTest, ::testing::Values(false, true));
 
 TEST_F(FindBarTest, MatchesCaseJapaneseAndFullWidthLetters)
 {
@@ -258,6 +274,23 @@ TEST_F(FindBarTest, FollowsTheTextAsTheUserTypesInTheArea)
     QTest::keyClick(w.input, Qt::Key_F3);
     EXPECT_EQ(w.input->selectionStart(), 12);
     EXPECT_EQ(countWhenDone(), QStringLiteral("2 / 2 件"));
+}
+
+TEST_F(FindBarTest, AnEditWhileALongSearchRunsDropsItsAnswer)
+{
+    bar->setLargestTextSearchedAtOnce(0);
+    w.input->setText(QStringLiteral("one cat two"));
+    openIn(w.input);
+    type(QStringLiteral("cat")); // the search's answer waits for the event loop
+    w.input->insertText(QStringLiteral("dog "));
+    settle();
+    // An answer about the text before the edit would select "one" now.
+    EXPECT_EQ(w.input->selectedText(), QString());
+    EXPECT_EQ(w.input->cursorPosition(), 4);
+    QTest::keyClick(field, Qt::Key_F3);
+    settle();
+    EXPECT_EQ(w.input->selectedText(), QStringLiteral("cat"));
+    EXPECT_EQ(w.input->selectionStart(), 8);
 }
 
 TEST_F(FindBarTest, TheBarCoversNoControlOfTheLayout)

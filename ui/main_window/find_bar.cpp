@@ -19,6 +19,10 @@ namespace {
 // Typing in the area restarts the count once the typing pauses this long.
 constexpr int kRecountDelayMs = 150;
 
+// A search of this many bytes takes a few milliseconds at most; a longer text is searched on
+// a thread of its own, so that the window never waits for it.
+constexpr std::size_t kLargestSearchedAtOnce = std::size_t(8) << 20;
+
 // The marks of a screenful never need more; a text of one letter repeated stays quick to paint.
 constexpr std::size_t kMostMarks = 4096;
 
@@ -29,6 +33,7 @@ const QString kWrappedBackwardNote = QStringLiteral("先頭まで検索したの
 const QString kLoadingNote =
     QStringLiteral("結果を読み込んでいます。読み込みが終わると、その結果を検索します。");
 const QString kCountingText = QStringLiteral("数えています…");
+const QString kSearchingNote = QStringLiteral("検索しています…");
 
 } // namespace
 
@@ -42,6 +47,7 @@ QString groupedCount(std::size_t count)
 
 FindBar::FindBar(QWidget *parent)
     : QWidget(parent)
+    , m_largestSearchedAtOnce(kLargestSearchedAtOnce)
 {
     setObjectName(QStringLiteral("FindBar"));
     auto *row = new QHBoxLayout(this);
@@ -109,7 +115,9 @@ FindBar::FindBar(QWidget *parent)
 
 FindBar::~FindBar()
 {
-    // The count reports to this bar: it ends first. The area may outlive the bar.
+    // The count and the search report to this bar: they end first. The area may outlive the
+    // bar.
+    m_finder.cancel();
     m_counter.cancel();
     if (m_area)
         m_area->setMarkSource({});
@@ -118,6 +126,7 @@ FindBar::~FindBar()
 void FindBar::open(TextView *area)
 {
     if (m_area != area) {
+        stopSearch();
         if (m_area)
             m_area->setMarkSource({});
         disconnect(m_areaConnection);
@@ -142,6 +151,7 @@ void FindBar::open(TextView *area)
 
 void FindBar::close()
 {
+    stopSearch();
     m_counter.cancel();
     ++m_countGeneration;
     m_counting = false;
@@ -172,7 +182,9 @@ void FindBar::setAreaLoading(TextView *area, bool loading)
     if (area != m_area)
         return;
     if (loading) {
-        // A count under way reads a copy of the old text; its answer is of no use now.
+        // A count or a search under way reads a copy of the old text; its answer is of no use
+        // now.
+        stopSearch();
         m_counter.cancel();
         ++m_countGeneration;
         m_counting = false;
@@ -271,6 +283,7 @@ void FindBar::find(Direction direction, From from)
         return;
     }
     if (!takeNeedle()) {
+        stopSearch();
         m_counter.cancel();
         ++m_countGeneration;
         m_counting = false;
@@ -288,15 +301,51 @@ void FindBar::find(Direction direction, From from)
     const bool onCurrent = from == From::Current && m_current
                            && selectionStartBytes() == m_current->start
                            && selectionEndBytes() == m_current->start + m_current->length;
-    std::optional<olvenar::TextMatch> match;
-    if (direction == Direction::Forward) {
-        const std::size_t start = from == From::Origin ? m_origin
-                                  : onCurrent ? m_current->start + m_current->length
-                                              : selectionStartBytes();
-        match = olvenar::FindNext(text, *m_needle, start);
-    } else {
-        match = olvenar::FindPrevious(text, *m_needle, selectionStartBytes());
+    const std::size_t at = direction == Direction::Backward ? selectionStartBytes()
+                           : from == From::Origin           ? m_origin
+                           : onCurrent ? m_current->start + m_current->length
+                                       : selectionStartBytes();
+    if (text.size() <= m_largestSearchedAtOnce) {
+        stopSearch();
+        takeMatch(direction, onCurrent,
+                  direction == Direction::Forward ? olvenar::FindNext(text, *m_needle, at)
+                                                  : olvenar::FindPrevious(text, *m_needle, at));
+        return;
     }
+    const quint64 generation = ++m_findGeneration;
+    m_searching = true;
+    setNote(kSearchingNote);
+    const auto finderDirection = direction == Direction::Forward
+                                     ? olvenar::MatchFinder::Direction::Forward
+                                     : olvenar::MatchFinder::Direction::Backward;
+    m_finder.start(text, *m_needle, at, finderDirection,
+                   [this, generation, direction, onCurrent](std::optional<olvenar::TextMatch> match) {
+                       QMetaObject::invokeMethod(
+                           this,
+                           [this, generation, direction, onCurrent, match] {
+                               if (generation != m_findGeneration)
+                                   return;
+                               m_searching = false;
+                               takeMatch(direction, onCurrent, match);
+                           },
+                           Qt::QueuedConnection);
+                   });
+}
+
+void FindBar::stopSearch()
+{
+    m_finder.cancel();
+    ++m_findGeneration;
+    if (m_searching) {
+        m_searching = false;
+        setNote(QString());
+    }
+}
+
+void FindBar::takeMatch(Direction direction, bool onCurrent,
+                        std::optional<olvenar::TextMatch> match)
+{
+    const olvenar::TextDocument &text = m_area->document();
     if (!match) {
         m_counter.cancel();
         ++m_countGeneration;
@@ -339,6 +388,7 @@ void FindBar::onAreaTextChanged()
         return;
     // The selected match may be gone or moved: the next search starts at the caret, and the
     // count starts again once the typing pauses. Its total so far stays on show meanwhile.
+    stopSearch();
     m_counter.cancel();
     ++m_countGeneration;
     m_counting = false;

@@ -50,6 +50,10 @@ public:
     QString note() const;
     // Whether a count is under way, whose answer the count text waits for.
     bool isCounting() const { return m_counting; }
+    // A text longer than this is searched on a thread of its own, and its match is selected
+    // when found; a shorter one at once. Tests make every search go the long way.
+    void setLargestTextSearchedAtOnce(std::size_t bytes) { m_largestSearchedAtOnce = bytes; }
+    bool isSearching() const { return m_searching; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +64,8 @@ private:
     enum class From { Origin, Current };
 
     void find(Direction direction, From from);
+    void takeMatch(Direction direction, bool fromCurrent, std::optional<olvenar::TextMatch> match);
+    void stopSearch();
     void onNeedleChanged();
     void onAreaTextChanged();
     bool takeNeedle(); // from the field and the check box; false for an empty one
@@ -88,6 +94,11 @@ private:
     QString m_needleText;
     std::optional<olvenar::TextMatch> m_current; // the match selected last, in bytes
     std::size_t m_origin = 0;                    // where a search from the field's text starts
+
+    olvenar::MatchFinder m_finder;
+    quint64 m_findGeneration = 0;
+    bool m_searching = false;
+    std::size_t m_largestSearchedAtOnce;
 
     olvenar::MatchCounter m_counter;
     quint64 m_countGeneration = 0; // a count that reports after a newer one started is ignored
