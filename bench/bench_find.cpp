@@ -1,8 +1,8 @@
 // Finding text in a 100 MB text: the time to the first match when it lies at the very end,
 // and the time to the whole count, each beside the C library's memmem over the same bytes in
 // one contiguous string, measured in the same run, with the ratio. Then the same in the real
-// window, offscreen: how long the window is held up by a search (Enter in the find bar until
-// the match is selected), and how long until the count shows.
+// window, offscreen: how long Enter in the find bar holds the window up, how long until the
+// match is selected, and how long until the count shows.
 //
 // usage: bench_find [megabytes; default 100] [repetitions; default 5]
 #include <QApplication>
@@ -101,7 +101,8 @@ int main(int argc, char **argv)
         std::string spelled; // as the text spells it: what memmem looks for
     };
     const Case cases[] = {
-        {"first match at the end, ASCII, case matched", "EndOfTheText", true, false, "EndOfTheText"},
+        {"first match at the end, ASCII, case matched", "EndOfTheText", true, false,
+         "EndOfTheText"},
         {"first match at the end, ASCII, case ignored", "endofthetext", false, false,
          "EndOfTheText"},
         {"first match at the end, Japanese", "検索の目印", true, false, "検索の目印"},
@@ -115,8 +116,8 @@ int main(int argc, char **argv)
         double ours = 0;
         double reference = 0;
         if (c.count) {
-            ours = millisecondsOf(
-                [&] { g_sink = olvenar::CountMatches(text, needle, 0)->total; }, repetitions);
+            ours = millisecondsOf([&] { g_sink = olvenar::CountMatches(text, needle, 0)->total; },
+                                  repetitions);
             reference = millisecondsOf([&] { g_sink = memmemCount(bytes, plain); }, repetitions);
         } else {
             ours = millisecondsOf([&] { g_sink = olvenar::FindNext(text, needle, 0)->start; },
@@ -136,6 +137,7 @@ int main(int argc, char **argv)
     auto *bar = window.findChild<FindBar *>(QStringLiteral("FindBar"));
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("FindText"));
     std::vector<double> held;
+    std::vector<double> selected;
     std::vector<double> counted;
     for (int k = 0; k < repetitions; ++k) {
         result->setSelection(0, 0);
@@ -146,6 +148,9 @@ int main(int argc, char **argv)
         clock.start();
         QTest::keyClick(field, Qt::Key_Return);
         held.push_back(double(clock.nsecsElapsed()) / 1e6);
+        while (bar->isSearching())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        selected.push_back(double(clock.nsecsElapsed()) / 1e6);
         while (bar->isCounting())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         counted.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -154,8 +159,8 @@ int main(int argc, char **argv)
         bar->close();
     }
     std::printf("\nin the window (%s)\n", qPrintable(bar->countText()));
-    std::printf("%-52s %10.1f\n", "window held up by Enter until the match is selected",
-                median(held));
+    std::printf("%-52s %10.1f\n", "window held up by Enter", median(held));
+    std::printf("%-52s %10.1f\n", "Enter until the match is selected", median(selected));
     std::printf("%-52s %10.1f\n", "Enter until the count shows", median(counted));
     return 0;
 }

@@ -300,14 +300,13 @@ std::vector<TextMatch> MatchesBetween(const TextDocument &text, const SearchNeed
         return matches;
     const std::size_t n = needle.size();
     const std::size_t scanFrom = from >= n ? from - (n - 1) : 0;
-    scanForward(
-        text, needle, scanFrom, std::min(to, text.size()),
-        [&](std::size_t start) {
-            if (start + n > from)
-                matches.push_back(TextMatch{start, n, false});
-            return matches.size() < most;
-        },
-        {});
+    scanForward(text, needle, scanFrom, std::min(to, text.size()),
+                [&](std::size_t start) {
+                    if (start + n > from)
+                        matches.push_back(TextMatch{start, n, false});
+                    return matches.size() < most;
+                },
+                {});
     return matches;
 }
 
@@ -350,8 +349,8 @@ void MatchCounter::cancel()
     }
 }
 
-void MatchFinder::start(TextDocument text, SearchNeedle needle, std::size_t at,
-                        Direction direction, Done done)
+void MatchFinder::start(TextDocument text, SearchNeedle needle, std::size_t at, Direction direction,
+                        Done done)
 {
     cancel();
     m_thread = std::jthread([text = std::move(text), needle = std::move(needle), at, direction,

@@ -73,20 +73,42 @@ TEST(TextSearch, FindsForwardAndBackwardWithWrapCaseAndWideLetters)
         {"capitals in the needle", {"xx hello"}, "HeLLo", false, 0, 3, false, 3, true},
         {"matched case in capitals", {"xx hello"}, "HELLO", true, 0, kNone, false, kNone, false},
         {"Japanese", {tokyo}, "東京", true, firstTokyo + 6, secondTokyo, false, firstTokyo, false},
-        {"Japanese with case ignored", {tokyo}, "東京", false, 0, firstTokyo, false,
-         secondTokyo, true},
+        {"Japanese with case ignored",
+         {tokyo},
+         "東京",
+         false,
+         0,
+         firstTokyo,
+         false,
+         secondTokyo,
+         true},
         {"full-width in either case", {"x ＡＢＣ ａｂｃ"}, "ａｂｃ", false, 0, 2, false, 12, true},
         {"full-width case matched", {"x ＡＢＣ ａｂｃ"}, "ａｂｃ", true, 0, 12, false, 12, true},
         {"full-width capitals in the needle", {"x ａｂｃ"}, "ＡＢＣ", false, 0, 2, false, 2, true},
-        {"full-width never finds plain letters", {"abc ＡＢＣ"}, "ＡＢＣ", true, 0, 4, false, 4, true},
+        {"full-width never finds plain letters",
+         {"abc ＡＢＣ"},
+         "ＡＢＣ",
+         true,
+         0,
+         4,
+         false,
+         4,
+         true},
         {"plain never finds full-width", {"ＡＢＣ"}, "ABC", false, 0, kNone, false, kNone, false},
         {"kana have no case", {"アイウ"}, "あ", false, 0, kNone, false, kNone, false},
         {"a needle longer than the text", {"ab"}, "abc", true, 0, kNone, false, kNone, false},
         {"across pieces", {"xa", "b", "cx"}, "abc", true, 0, 1, false, 1, true},
         {"full-width across pieces", {"ＡＢ", "Ｃ"}, "ａｂｃ", false, 0, 0, false, 0, true},
         {"Japanese across pieces", {"今日は東", "京へ"}, "東京", true, 0, 9, false, 9, true},
-        {"backward never takes a match that ends past the caret", {"abcabc"}, "abc", true, 4, 0,
-         true, 0, false},
+        {"backward never takes a match that ends past the caret",
+         {"abcabc"},
+         "abc",
+         true,
+         4,
+         0,
+         true,
+         0,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,8 +166,8 @@ TEST(TextSearch, CountsMatchesOneAfterTheOtherAndThoseBeforeTheAnchor)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text + " / " + c.needle);
-        const auto count =
-            CountMatches(TextDocument::fromUtf8(c.text), SearchNeedle(c.needle, c.matchCase), c.anchor);
+        const auto count = CountMatches(TextDocument::fromUtf8(c.text),
+                                        SearchNeedle(c.needle, c.matchCase), c.anchor);
         ASSERT_TRUE(count);
         EXPECT_EQ(count->total, c.total);
         EXPECT_EQ(count->before, c.before);

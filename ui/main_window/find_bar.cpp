@@ -131,15 +131,14 @@ void FindBar::open(TextView *area)
             m_area->setMarkSource({});
         disconnect(m_areaConnection);
         m_area = area;
-        m_areaConnection =
-            connect(area, &TextView::textChanged, this, &FindBar::onAreaTextChanged);
+        m_areaConnection = connect(area, &TextView::textChanged, this, &FindBar::onAreaTextChanged);
         m_current.reset();
         m_total.reset();
         m_ordinal = 0;
     }
     const QString selected = area->selectedText();
-    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator)
-        && !selected.contains(QLatin1Char('\n')))
+    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator) &&
+        !selected.contains(QLatin1Char('\n')))
         m_field->setText(selected);
     m_origin = selectionStartBytes();
     show();
@@ -298,13 +297,13 @@ void FindBar::find(Direction direction, From from)
     markMatches();
 
     const olvenar::TextDocument &text = m_area->document();
-    const bool onCurrent = from == From::Current && m_current
-                           && selectionStartBytes() == m_current->start
-                           && selectionEndBytes() == m_current->start + m_current->length;
+    const bool onCurrent = from == From::Current && m_current &&
+                           selectionStartBytes() == m_current->start &&
+                           selectionEndBytes() == m_current->start + m_current->length;
     const std::size_t at = direction == Direction::Backward ? selectionStartBytes()
                            : from == From::Origin           ? m_origin
-                           : onCurrent ? m_current->start + m_current->length
-                                       : selectionStartBytes();
+                           : onCurrent                      ? m_current->start + m_current->length
+                                                            : selectionStartBytes();
     if (text.size() <= m_largestSearchedAtOnce) {
         stopSearch();
         takeMatch(direction, onCurrent,
@@ -318,18 +317,19 @@ void FindBar::find(Direction direction, From from)
     const auto finderDirection = direction == Direction::Forward
                                      ? olvenar::MatchFinder::Direction::Forward
                                      : olvenar::MatchFinder::Direction::Backward;
-    m_finder.start(text, *m_needle, at, finderDirection,
-                   [this, generation, direction, onCurrent](std::optional<olvenar::TextMatch> match) {
-                       QMetaObject::invokeMethod(
-                           this,
-                           [this, generation, direction, onCurrent, match] {
-                               if (generation != m_findGeneration)
-                                   return;
-                               m_searching = false;
-                               takeMatch(direction, onCurrent, match);
-                           },
-                           Qt::QueuedConnection);
-                   });
+    m_finder.start(
+        text, *m_needle, at, finderDirection,
+        [this, generation, direction, onCurrent](std::optional<olvenar::TextMatch> match) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, direction, onCurrent, match] {
+                    if (generation != m_findGeneration)
+                        return;
+                    m_searching = false;
+                    takeMatch(direction, onCurrent, match);
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void FindBar::stopSearch()
@@ -452,16 +452,16 @@ void FindBar::setNote(const QString &text)
 void FindBar::markMatches()
 {
     // The marks read the area's text as it is at each paint, so that they follow edits.
-    m_area->setMarkSource([area = QPointer<TextView>(m_area), needle = m_needle](
-                              std::size_t from, std::size_t to) {
-        std::vector<TextView::ByteRange> ranges;
-        if (!area)
+    m_area->setMarkSource(
+        [area = QPointer<TextView>(m_area), needle = m_needle](std::size_t from, std::size_t to) {
+            std::vector<TextView::ByteRange> ranges;
+            if (!area)
+                return ranges;
+            for (const olvenar::TextMatch &match :
+                 olvenar::MatchesBetween(area->document(), *needle, from, to, kMostMarks))
+                ranges.emplace_back(match.start, match.start + match.length);
             return ranges;
-        for (const olvenar::TextMatch &match :
-             olvenar::MatchesBetween(area->document(), *needle, from, to, kMostMarks))
-            ranges.emplace_back(match.start, match.start + match.length);
-        return ranges;
-    });
+        });
 }
 
 std::size_t FindBar::selectionStartBytes() const
