@@ -148,11 +148,12 @@ int main(int argc, char **argv)
         clock.start();
         QTest::keyClick(field, Qt::Key_Return);
         held.push_back(double(clock.nsecsElapsed()) / 1e6);
+        // Waiting, not spinning: a busy window thread would take a core from the search.
         while (bar->isSearching())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         selected.push_back(double(clock.nsecsElapsed()) / 1e6);
         while (bar->isCounting())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         counted.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (result->selectedText() != QStringLiteral("EndOfTheText"))
             std::printf("the window's search selected no match\n");
