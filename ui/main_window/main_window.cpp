@@ -16,6 +16,7 @@
 #include "platform/settings/settings_store.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
+#include "ui/main_window/find_bar.h"
 #include "ui/main_window/help_menu.h"
 #include "ui/main_window/hint_window.h"
 #include "ui/text_view/input_area.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopRun);
     connect(m_status, &StatusLine::stopRequested, this, &MainWindow::stopRun);
     createRunKeys();
+    createFindKeys();
 
     // adjustSize() would cap the window at two thirds of the screen.
     resize(sizeHint());
@@ -168,6 +170,8 @@ void MainWindow::onRunPhaseChanged(RunCycle::Phase phase)
     }
     if (phase == RunCycle::Phase::Running)
         rememberRunCommand();
+    if (phase == RunCycle::Phase::Loading)
+        m_find->setAreaLoading(m_ui.result, true);
     // Only a run that has not yet loaded its result can be stopped.
     m_stopShortcut->setEnabled(phase == RunCycle::Phase::Saving
                                || phase == RunCycle::Phase::Running);
@@ -230,6 +234,7 @@ void MainWindow::endCycle()
 {
     m_stopShortcut->setEnabled(false);
     m_ui.run->setEnabled(true);
+    m_find->setAreaLoading(m_ui.result, false);
     showRunEnded();
     emit runCycleEnded();
 }

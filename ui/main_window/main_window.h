@@ -16,6 +16,7 @@
 #include "ui/text_view/text_view.h"
 
 class CommandRecall;
+class FindBar;
 class FolderMemory;
 class FolderPane;
 class HistoryList;
@@ -144,6 +145,11 @@ private:
     void historyChanged();
     void showHistoryState();
 
+    // Finding text in the text areas: Ctrl+F opens the bar beside the status line
+    // (main_window_find.cpp).
+    void createFindKeys();
+    void openFindBar(TextView *area);
+
     // The chain of runs that Move up linked, and saving it as a script
     // (main_window_chain.cpp).
     void createChain();
@@ -154,6 +160,7 @@ private:
 
     MainWindowControls m_ui;
     StatusLine *m_status = nullptr;
+    FindBar *m_find = nullptr;
     QShortcut *m_stopShortcut = nullptr;
 
     SettingsStore m_store;

@@ -9,11 +9,13 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QHBoxLayout>
 
 #include "core/command/command_line.h"
 #include "core/command/exit_status.h"
 #include "core/settings/run_options.h"
 #include "platform/desktop/script_files.h"
+#include "ui/main_window/find_bar.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/run_preview.h"
 #include "ui/main_window/status_line.h"
@@ -36,9 +38,16 @@ void MainWindow::createStatusArea()
     lines->setSpacing(1);
     m_preview = new RunPreview(area);
     m_status = new StatusLine(area);
+    m_find = new FindBar(area);
     m_location = new StatusLocation(area);
     lines->addWidget(m_preview);
-    lines->addWidget(m_status);
+    // The find bar, while open, shares the status line's row: below the layout, over none of
+    // its controls.
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(6);
+    statusRow->addWidget(m_status, 1);
+    statusRow->addWidget(m_find, 2);
+    lines->addLayout(statusRow);
     lines->addWidget(m_location);
     statusBar()->addWidget(area, 1);
 

@@ -33,6 +33,10 @@ constexpr int kLeftMargin = 4;
 
 constexpr int kAutoScrollIntervalMs = 40;
 
+// Marked ranges (the matches of a search) in the yellow of a highlighter, which reads on the
+// base colour of light and dark palettes alike, with black text over it.
+const QColor kMarkBackground(0xFF, 0xE0, 0x66);
+
 } // namespace
 
 TextView::TextView(QWidget *parent)
@@ -146,6 +150,12 @@ void TextView::setSelection(qsizetype start, qsizetype end)
     setAnchorAndCursor(positionOfUnits(start), positionOfUnits(end));
     m_desiredX = -1;
     ensurePositionVisible(m_cursor);
+}
+
+void TextView::setMarkSource(MarkSource source)
+{
+    m_marks = std::move(source);
+    viewport()->update();
 }
 
 void TextView::copy() const
@@ -421,6 +431,9 @@ void TextView::paintEvent(QPaintEvent *event)
 
     const qsizetype from = first + std::max(0, area.top() / lineHeight);
     const qsizetype to = std::min(rows - 1, first + area.bottom() / lineHeight);
+    std::vector<ByteRange> marks;
+    if (m_marks && from <= to)
+        marks = m_marks(std::size_t(m_rows.rowStart(from)), std::size_t(m_rows.rowDisplayEnd(to)));
     for (qsizetype row = from; row <= to; ++row) {
         const int y = clampToInt((row - first) * lineHeight);
         const qsizetype start = m_rows.rowStart(row);
@@ -428,6 +441,19 @@ void TextView::paintEvent(QPaintEvent *event)
         QTextLayout &layout = m_layouts.layoutOf(row);
 
         QList<QTextLayout::FormatRange> selections;
+        // The marks go first: where they meet the selection, the selection is drawn over them.
+        for (const ByteRange &mark : marks) {
+            const qsizetype a = std::max(qsizetype(mark.first), start);
+            const qsizetype b = std::min(qsizetype(mark.second), displayEnd);
+            if (a < b) {
+                QTextLayout::FormatRange range;
+                range.start = int(m_rows.columnOf(row, a));
+                range.length = int(m_rows.columnOf(row, b)) - range.start;
+                range.format.setBackground(kMarkBackground);
+                range.format.setForeground(QColor(Qt::black));
+                selections.append(range);
+            }
+        }
         if (selFrom < selTo) {
             const qsizetype a = std::max(selFrom, start);
             const qsizetype b = std::min(selTo, displayEnd);

@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "ui/text_view/edit_history.h"
 #include "ui/text_view/input_composition.h"
@@ -78,6 +82,13 @@ public:
     enum class Change { Reset, Edit, Undo, Redo };
     Change lastChange() const { return m_lastChange; }
     bool lastChangeSwappedWholeText() const { return m_lastChangeWhole; }
+
+    // Ranges to mark besides the selection, such as the matches of a search. The source is
+    // asked at each paint for the ranges within the bytes [from, to) that the painted rows
+    // span, and answers in bytes too (offsets into document()); an empty source marks none.
+    using ByteRange = std::pair<std::size_t, std::size_t>;
+    using MarkSource = std::function<std::vector<ByteRange>(std::size_t from, std::size_t to)>;
+    void setMarkSource(MarkSource source);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -196,4 +207,5 @@ private:
     QBasicTimer m_caretTimer;
     bool m_caretBlinkOn = true;
     qsizetype m_dropPosition = -1; // where a dragged text would go in; -1 while none is dragged
+    MarkSource m_marks;
 };
