@@ -6,11 +6,21 @@
 // runs and the status line shows its progress; and loading a text file, UTF-8 and Shift-JIS,
 // into the input area.
 //
+// Further parts, each asked for by name after the repetitions: "scroll" loads each size and
+// times Ctrl+End and a jump to the middle, painted; "line" does the same for a text of one
+// single line of the size (as minified JSON is) and runs `cat` over it; "staying" runs 1,000
+// `cat` cycles of 1 MB with Move up between them and prints how resident memory, open file
+// descriptors and threads grew from cycle 100 to cycle 1,000. "cycles" is the first part, the
+// default when no part is named.
+//
 // usage: bench_run_cycle [sizes in MB, comma-separated; default 1,10,100] [repetitions; default 3]
+//                        [parts: cycles,scroll,line,staying; default cycles]
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QLineEdit>
@@ -112,6 +122,43 @@ double cpuSecondsOfThisProcess()
         + usage.ru_stime.tv_usec / 1e6;
 }
 
+
+int openFileDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+// Writes `text` as the exchange files hold it; returns its size in bytes. Only the file stays:
+// the generated text is not the tool's memory.
+qint64 writeTextFile(const QString &path, const QString &text)
+{
+    const QByteArray bytes = encodeExchangeText(text);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return bytes.size();
+}
+
+// How long a key takes from its press to the view painted again.
+double keySeconds(TextView &view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(&view, key, modifiers);
+    view.viewport()->repaint();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// How long moving the vertical scroll bar to `value` takes, painted.
+double scrollSeconds(TextView &view, int value)
+{
+    QElapsedTimer clock;
+    clock.start();
+    view.verticalScrollBar()->setValue(value);
+    view.viewport()->repaint();
+    return clock.nsecsElapsed() / 1e9;
+}
+
 struct Cycle
 {
     double seconds;
@@ -204,6 +251,7 @@ int main(int argc, char **argv)
             sizes.push_back(size.toInt());
     }
     const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const QList<QByteArray> parts = QByteArray(argc > 3 ? argv[3] : "cycles").split(',');
     const bool haveVim = !QStandardPaths::findExecutable(QStringLiteral("vim")).isEmpty();
 
     QTemporaryDir work;
@@ -216,9 +264,10 @@ int main(int argc, char **argv)
     auto *input = window.findChild<InputArea *>(QStringLiteral("Text1(0)"));
     auto *moveUp = window.findChild<QPushButton *>(QStringLiteral("Command3"));
 
-    std::printf("%-6s %-12s %9s %9s %9s %8s %8s %9s\n", "size", "command", "cycle s", "vim s",
-                "pipe s", "x vim", "x pipe", "freeze s");
-    for (int megabytes : sizes) {
+    if (parts.contains("cycles"))
+        std::printf("%-6s %-12s %9s %9s %9s %8s %8s %9s\n", "size", "command", "cycle s", "vim s",
+                    "pipe s", "x vim", "x pipe", "freeze s");
+    for (int megabytes : parts.contains("cycles") ? sizes : std::vector<int>()) {
         const QString in = work.filePath(QStringLiteral("in-%1.txt").arg(megabytes));
         const QString out = work.filePath(QStringLiteral("out.txt"));
         qint64 textBytes = 0;
@@ -260,6 +309,14 @@ int main(int argc, char **argv)
         // the input area's undo history, which a single load would not have.
         input->setDocument(readExchangeDocument(in).value());
         resetPeakResident();
+        const auto printPeak = [&](const char *what) {
+            const long peak = statusKiB("VmHWM");
+            std::printf("%-6s peak resident memory %s: %.0f MB, %.2fx the text (%.2fx above the"
+                        " %.0f MB that the program holds without a text; reference 3x)\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), what, peak / 1024.0,
+                        peak * 1024.0 / double(textBytes),
+                        (peak - baseline) * 1024.0 / double(textBytes), baseline / 1024.0);
+        };
         for (const char *command : {"cat", "tr a-z A-Z"}) {
             std::vector<double> cycles, freezes, vims, pipes;
             for (int r = 0; r < repetitions; ++r) {
@@ -279,14 +336,21 @@ int main(int argc, char **argv)
                         median(pipes), haveVim ? median(cycles) / vim : 0.0, median(cycles) / median(pipes),
                         *std::max_element(freezes.begin(), freezes.end()));
         }
+        printPeak("through cycles with both areas holding the text");
+        resetPeakResident();
+
         // The chained cycle: the result moved up and run again, as a user works through a
         // chain of filters; once as offscreen, once with accessibility on, as on a desktop
         // with a screen reader. Both against the bare pipeline measured here, in this run.
         for (const bool accessible : {false, true}) {
             QAccessible::setActive(accessible);
-            std::vector<double> chained, freezes, pipes;
+            std::vector<double> chained, freezes, pipes, moves;
             for (int r = 0; r < repetitions; ++r) {
+                QElapsedTimer moving;
+                moving.start();
                 QTest::mouseClick(moveUp, Qt::LeftButton);
+                input->viewport()->repaint();
+                moves.push_back(moving.nsecsElapsed() / 1e9);
                 const Cycle cycle = runCycle(window, "cat");
                 chained.push_back(cycle.seconds);
                 freezes.push_back(cycle.freeze);
@@ -297,6 +361,10 @@ int main(int argc, char **argv)
                         qPrintable(QStringLiteral("%1MB").arg(megabytes)), "cat chained",
                         median(chained), "-", median(pipes), "-", median(chained) / median(pipes),
                         *std::max_element(freezes.begin(), freezes.end()),
+                        accessible ? ", accessibility on" : "");
+            std::printf("%-6s Move up itself, painted: %.3f s at most (reference 0.050 s%s)\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)),
+                        *std::max_element(moves.begin(), moves.end()),
                         accessible ? ", accessibility on" : "");
             QAccessible::setActive(false);
         }
@@ -318,14 +386,118 @@ int main(int argc, char **argv)
                         " (reference 0.016 s)\n",
                         qPrintable(QStringLiteral("%1MB").arg(megabytes)), keys[0], keys[1]);
         }
-        const long peak = statusKiB("VmHWM");
-        std::printf("%-6s peak resident memory with both areas holding the text: %.0f MB, %.2fx the text"
-                    " (%.2fx above the %.0f MB that the program holds without a text)\n",
-                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), peak / 1024.0,
-                    peak * 1024.0 / double(textBytes), (peak - baseline) * 1024.0 / double(textBytes),
-                    baseline / 1024.0);
+        printPeak("through chained cycles, Undo holding earlier inputs");
     }
 
+    auto *result = window.findChild<TextView *>(QStringLiteral("Text1(1)"));
+    const auto sizeName = [](int megabytes) { return QStringLiteral("%1MB").arg(megabytes); };
+
+    // Scrolling a large text: Ctrl+End in the input area, and the scroll bar to the middle, to
+    // the view painted again, against a frame of a 60 Hz screen.
+    for (int megabytes : parts.contains("scroll") ? sizes : std::vector<int>()) {
+        const QString in = work.filePath(QStringLiteral("scroll.txt"));
+        writeTextFile(in, generateText(qsizetype(megabytes) * 1'000'000));
+        input->setDocument(readExchangeDocument(in).value());
+        QFile::remove(in);
+        input->setFocus();
+        std::vector<double> ends, middles;
+        for (int r = 0; r < repetitions; ++r) {
+            keySeconds(*input, Qt::Key_Home, Qt::ControlModifier);
+            ends.push_back(keySeconds(*input, Qt::Key_End, Qt::ControlModifier));
+            middles.push_back(scrollSeconds(*input, input->verticalScrollBar()->maximum() / 2 + r));
+        }
+        std::printf("%-6s scrolling: Ctrl+End %.4f s, to the middle %.4f s (reference 0.016 s)\n",
+                    qPrintable(sizeName(megabytes)), median(ends), median(middles));
+        input->setDocument(olvenar::TextDocument());
+    }
+
+    // A text of one single line, as minified JSON is: loading it, scrolling through it, and a
+    // `cat` cycle over it, with the longest freeze of each.
+    for (int megabytes : parts.contains("line") ? sizes : std::vector<int>()) {
+        const QString in = work.filePath(QStringLiteral("line-%1.txt").arg(megabytes));
+        QString text = generateText(qsizetype(megabytes) * 1'000'000);
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        writeTextFile(in, text);
+        text = QString();
+        FreezeMeter freeze;
+        freeze.start();
+        const double load = medianLoadSeconds(*input, in, 1);
+        const double loadFreeze = freeze.stopSeconds();
+        input->setFocus();
+        std::vector<double> ends, middles, keys;
+        for (int r = 0; r < repetitions; ++r) {
+            keySeconds(*input, Qt::Key_Home, Qt::ControlModifier);
+            ends.push_back(keySeconds(*input, Qt::Key_End, Qt::ControlModifier));
+            middles.push_back(scrollSeconds(*input, input->verticalScrollBar()->maximum() / 2 + r));
+            keys.push_back(keySeconds(*input, Qt::Key_X));
+            keys.push_back(keySeconds(*input, Qt::Key_Backspace));
+        }
+        std::printf("%-6s one line: load %.3f s (freeze %.3f s); Ctrl+End %.4f s, to the middle"
+                    " %.4f s, a keystroke %.4f s at most (reference 0.016 s)\n",
+                    qPrintable(sizeName(megabytes)), load, loadFreeze, median(ends),
+                    median(middles), *std::max_element(keys.begin(), keys.end()));
+        std::vector<double> cycles, freezes;
+        for (int r = 0; r < repetitions; ++r) {
+            const Cycle cycle = runCycle(window, "cat");
+            cycles.push_back(cycle.seconds);
+            freezes.push_back(cycle.freeze);
+        }
+        result->setFocus();
+        const double resultEnd = keySeconds(*result, Qt::Key_End, Qt::ControlModifier);
+        std::printf("%-6s one line: cat cycle %.3f s, freeze %.3f s at most (reference 0.050 s);"
+                    " Ctrl+End in the result %.4f s\n",
+                    qPrintable(sizeName(megabytes)), median(cycles),
+                    *std::max_element(freezes.begin(), freezes.end()), resultEnd);
+        input->setDocument(olvenar::TextDocument());
+        result->clear();
+        QFile::remove(in);
+    }
+
+    // Staying power: a thousand cycles in a row, with Move up between them, must leave
+    // memory, file descriptors and threads where they were after the first hundred.
+    if (parts.contains("staying")) {
+        const QString in = work.filePath(QStringLiteral("staying.txt"));
+        writeTextFile(in, generateText(1'000'000));
+        input->setDocument(readExchangeDocument(in).value());
+        QFile::remove(in);
+        struct Sample
+        {
+            long residentKiB;
+            int descriptors;
+            long threads;
+        };
+        const auto sample = [] {
+            return Sample{statusKiB("VmRSS"), openFileDescriptors(), statusKiB("Threads")};
+        };
+        Sample at100{}, at500{};
+        QElapsedTimer clock;
+        clock.start();
+        for (int cycle = 1; cycle <= 1000; ++cycle) {
+            runCycle(window, "cat", false);
+            QTest::mouseClick(moveUp, Qt::LeftButton);
+            if (cycle == 100)
+                at100 = sample();
+            if (cycle == 500)
+                at500 = sample();
+        }
+        const Sample at1000 = sample();
+        std::printf("1MB    1,000 cycles with Move up (%.1f s): from cycle 100 to 1,000 resident"
+                    " memory %+.1f MB (%.1f to %.1f), open file descriptors %+d (%d to %d),"
+                    " threads %+ld (%ld to %ld)\n",
+                    clock.nsecsElapsed() / 1e9, (at1000.residentKiB - at100.residentKiB) / 1024.0,
+                    at100.residentKiB / 1024.0, at1000.residentKiB / 1024.0,
+                    at1000.descriptors - at100.descriptors, at100.descriptors,
+                    at1000.descriptors, at1000.threads - at100.threads, at100.threads,
+                    at1000.threads);
+        // Undo keeps the earlier inputs up to its budget, which the first hundred or so
+        // cycles of a megabyte fill; past that, memory must stay where it is.
+        std::printf("1MB    from cycle 500 to 1,000 resident memory %+.1f MB (%.1f to %.1f)\n",
+                    (at1000.residentKiB - at500.residentKiB) / 1024.0, at500.residentKiB / 1024.0,
+                    at1000.residentKiB / 1024.0);
+    }
+
+    if (!parts.contains("cycles"))
+        return 0;
     {
         const QString rtfPath = work.filePath(QStringLiteral("in.rtf"));
         QFile file(rtfPath);

@@ -21,9 +21,35 @@ constexpr std::size_t kBlockBytes = 16384;
 // Below this a text is indexed on one thread: starting another costs more than it saves.
 constexpr std::size_t kParallelFrom = std::size_t(8) << 20;
 
+// Newline offsets as the buffer keeps them: 32 bits wherever the bytes allow, so that the
+// index is never built in a wider form first and copied.
+struct Newlines
+{
+    bool narrow = true;
+    std::vector<std::uint32_t> offsets32;
+    std::vector<std::uint64_t> offsets64;
+
+    void reserve(std::size_t count)
+    {
+        // Pages of the reserve that no newline fills are never touched and cost no memory.
+        if (narrow)
+            offsets32.reserve(count);
+        else
+            offsets64.reserve(count);
+    }
+    void push(std::size_t offset)
+    {
+        if (narrow)
+            offsets32.push_back(std::uint32_t(offset));
+        else
+            offsets64.push_back(offset);
+    }
+    std::size_t size() const { return narrow ? offsets32.size() : offsets64.size(); }
+};
+
 struct Scan
 {
-    std::vector<std::uint64_t> newlines;
+    Newlines newlines;
     std::size_t units = 0;
     bool nonAscii = false;
 };
@@ -43,7 +69,7 @@ void scanSegment(const char *data, std::size_t from, std::size_t to, Scan &scan)
         const unsigned high = unsigned(_mm_movemask_epi8(v));
         for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline))); mask != 0;
              mask &= mask - 1)
-            scan.newlines.push_back(i + std::size_t(std::countr_zero(mask)));
+            scan.newlines.push(i + std::size_t(std::countr_zero(mask)));
         if (high == 0) {
             scan.units += 16;
             continue;
@@ -60,7 +86,7 @@ void scanSegment(const char *data, std::size_t from, std::size_t to, Scan &scan)
     for (; i < to; ++i) {
         const auto b = static_cast<unsigned char>(data[i]);
         if (b == '\n')
-            scan.newlines.push_back(i);
+            scan.newlines.push(i);
         if (b >= 0x80)
             scan.nonAscii = true;
         scan.units += (utf8::isContinuation(b) ? 0 : 1) + (b >= 0xF0 ? 1 : 0);
@@ -182,6 +208,7 @@ std::shared_ptr<const TextBuffer> TextBuffer::copyOf(std::string_view bytes)
 
 void TextBuffer::index(unsigned threads)
 {
+    const bool narrow = m_size <= UINT32_MAX;
     std::vector<Part> parts(threads);
     std::size_t from = 0;
     for (unsigned k = 0; k < threads; ++k) {
@@ -189,6 +216,9 @@ void TextBuffer::index(unsigned threads)
         parts[k].to = k + 1 == threads
                           ? m_size
                           : std::max(from, partBoundary(m_data, m_size, m_size / threads * (k + 1)));
+        parts[k].scan.newlines.narrow = narrow;
+        // Room for lines of 32 bytes on average, so that the list seldom moves as it grows.
+        parts[k].scan.newlines.reserve((parts[k].to - parts[k].from) / 32 + 16);
         from = parts[k].to;
     }
     if (threads == 1) {
@@ -205,20 +235,22 @@ void TextBuffer::index(unsigned threads)
     std::size_t newlines = 0;
     for (const Part &part : parts)
         newlines += part.scan.newlines.size();
-    const bool narrow = m_size <= UINT32_MAX;
-    if (narrow)
+    if (threads == 1) {
+        // The one part's list is the index as it stands.
+        m_newlines32 = std::move(parts[0].scan.newlines.offsets32);
+        m_newlines64 = std::move(parts[0].scan.newlines.offsets64);
+    } else if (narrow) {
         m_newlines32.reserve(newlines);
-    else
+    } else {
         m_newlines64.reserve(newlines);
+    }
     std::size_t units = 0;
     m_blocks.push_back({0, 0});
     for (Part &part : parts) {
-        if (narrow) {
-            for (std::uint64_t at : part.scan.newlines)
-                m_newlines32.push_back(std::uint32_t(at));
-        } else {
-            m_newlines64.insert(m_newlines64.end(), part.scan.newlines.begin(),
-                                part.scan.newlines.end());
+        if (threads > 1) {
+            const Newlines &found = part.scan.newlines;
+            m_newlines32.insert(m_newlines32.end(), found.offsets32.begin(), found.offsets32.end());
+            m_newlines64.insert(m_newlines64.end(), found.offsets64.begin(), found.offsets64.end());
         }
         part.scan.newlines = {};
         for (std::size_t b = 0; b < part.blockStarts.size(); ++b) {
@@ -279,11 +311,24 @@ std::size_t TextBuffer::blockOf(std::size_t offset) const
     return std::size_t(after - m_blocks.begin()) - 1;
 }
 
+bool TextBuffer::blockIsAscii(std::size_t block) const
+{
+    // Well-formed bytes read as one unit each only where every one of them is ASCII.
+    if (!m_wellFormed)
+        return false;
+    const std::size_t end = block + 1 < m_blocks.size() ? m_blocks[block + 1].start : m_size;
+    const std::size_t endUnits = block + 1 < m_blocks.size() ? m_blocks[block + 1].units : m_units;
+    return end - m_blocks[block].start == endUnits - m_blocks[block].units;
+}
+
 std::size_t TextBuffer::unitsBefore(std::size_t offset) const
 {
     if (offset >= m_size)
         return m_units;
-    const Block &block = m_blocks[blockOf(offset)];
+    const std::size_t at = blockOf(offset);
+    const Block &block = m_blocks[at];
+    if (blockIsAscii(at))
+        return block.units + (offset - block.start);
     const std::string_view between(m_data + block.start, offset - block.start);
     return block.units + (m_wellFormed ? utf8::utf16LengthOfWellFormed(between)
                                        : utf8::utf16Length(between));
@@ -296,6 +341,8 @@ std::size_t TextBuffer::offsetOfUnits(std::size_t units) const
     const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), units,
                                         [](std::size_t u, const Block &b) { return u < b.units; });
     const Block &block = *(after - 1);
+    if (blockIsAscii(std::size_t(after - m_blocks.begin()) - 1))
+        return block.start + (units - block.units);
     return block.start + utf8::byteOffsetOfUnits(
                              std::string_view(m_data + block.start, m_size - block.start),
                              units - block.units);

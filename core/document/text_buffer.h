@@ -70,6 +70,10 @@ private:
         std::size_t units; // UTF-16 units before `start`
     };
     std::size_t blockOf(std::size_t offset) const;
+    // Whether a block holds ASCII only, so that its offsets and units are counted alike and
+    // need no scan: most texts are largely ASCII, and asking for every row's offsets (as
+    // assistive technology does) would otherwise scan a block each time.
+    bool blockIsAscii(std::size_t block) const;
 
     const char *m_data = nullptr;
     std::size_t m_size = 0;

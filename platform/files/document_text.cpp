@@ -1,9 +1,50 @@
 #include "platform/files/document_text.h"
 
+#include "core/document/utf8.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Below this one thread encodes and indexes: a second one costs more than it saves.
+constexpr std::size_t kParallelFrom = std::size_t(4) << 20;
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+} // namespace
+
 olvenar::TextDocument documentOf(const QString &text)
 {
-    return olvenar::TextDocument::fromUtf16(std::u16string_view(
-        reinterpret_cast<const char16_t *>(text.constData()), std::size_t(text.size())));
+    const std::u16string_view units(reinterpret_cast<const char16_t *>(text.constData()),
+                                    std::size_t(text.size()));
+    if (units.size() < kParallelFrom)
+        return olvenar::TextDocument::fromUtf16(units);
+    // A decoded file of hundreds of megabytes: two halves are encoded side by side, the second
+    // appended to the first in the one string that the text then keeps, and indexed on both
+    // cores. The halves meet between characters, never inside a surrogate pair. A reserve of
+    // three bytes a unit costs only the pages that the bytes fill.
+    std::size_t middle = units.size() / 2;
+    if (isHighSurrogate(units[middle - 1]))
+        ++middle;
+    auto bytes = std::make_shared<std::string>();
+    bytes->reserve(3 * units.size());
+    std::string second;
+    std::thread encoder([&] {
+        second.reserve(3 * (units.size() - middle));
+        olvenar::utf8::appendUtf8(units.substr(middle), second);
+    });
+    olvenar::utf8::appendUtf8(units.substr(0, middle), *bytes);
+    encoder.join();
+    bytes->append(second);
+    second = std::string();
+    const char *data = bytes->data();
+    const std::size_t size = bytes->size();
+    return olvenar::TextDocument(olvenar::TextBuffer::make(data, size, std::move(bytes), 2));
 }
 
 QString textOf(const olvenar::TextDocument &document)

@@ -146,7 +146,11 @@ RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
     keepStoreToOwner(m_path);
 
     // What is deleted (a cleared command history) is overwritten, not left in free pages.
-    if (!execSql(m_db, "PRAGMA journal_mode=WAL") || !execSql(m_db, "PRAGMA synchronous=FULL") ||
+    // With the log, a commit that waits for no flush still leaves the store whole after a
+    // crash, losing at most the last changes to a power cut; waiting for the disk instead
+    // held up the window for tens of milliseconds at every run, as each run remembers its
+    // command.
+    if (!execSql(m_db, "PRAGMA journal_mode=WAL") || !execSql(m_db, "PRAGMA synchronous=NORMAL") ||
         !execSql(m_db, "PRAGMA secure_delete=ON"))
         return OpenOutcome::Unavailable;
 

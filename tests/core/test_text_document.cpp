@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/document/text_buffer.h"
@@ -155,6 +156,27 @@ TEST(TextDocument, CopiesAndSlicesShareTheBytes)
     EXPECT_EQ(edited.utf8(), "own bytes\n");
     EXPECT_EQ(doc.utf8(), "shared bytes\n") << "an edit of a copy reached the original";
     EXPECT_EQ(edited.soleBuffer(), nullptr);
+}
+
+// Offsets and UTF-16 units are counted in blocks; a block of ASCII alone is counted without
+// a scan. Stretches of ASCII longer than a block, beside Japanese text and a character of
+// two units, must read exactly as a scan reads them, also where a stray byte spoils the
+// text's being UTF-8.
+TEST(TextBuffer, CountsUnitsAlikeInBlocksOfAsciiAndOthers)
+{
+    std::string japanese;
+    for (int i = 0; i < 3000; ++i)
+        japanese += i % 40 == 39 ? "\n" : "日本語";
+    const std::string ascii = std::string(40000, 'a') + "\n" + std::string(20000, 'b');
+    const std::string mixed = ascii + japanese + "\xF0\x9F\x98\x80" + ascii + "\n" + japanese;
+    const std::pair<const char *, std::string> cases[] = {
+        {"UTF-8", mixed},
+        {"a stray byte among the ASCII", ascii + "\xFF" + mixed},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        expectAnswersOf(TextDocument::fromUtf8(bytes), bytes);
+    }
 }
 
 // A large text is indexed in parts side by side; the parts must join into the index one pass

@@ -116,4 +116,28 @@ TEST_F(LoadTextFile, AnInputFileIsShownAsItsTextOrRefusedNamingTheFile)
     EXPECT_EQ(refused.failure().subject, image.toStdString());
 }
 
+// A decoded text of millions of characters is encoded for the input area in two halves side by
+// side; a character of two UTF-16 units right where the halves meet must come through whole,
+// and every other character as it was.
+TEST_F(LoadTextFile, ALargeDecodedFileKeepsEveryCharacterWhereItsHalvesMeet)
+{
+    const qsizetype length = qsizetype(9) << 19; // past where two threads share the work
+    QString text;
+    text.reserve(length);
+    const QString line = QString::fromUtf8("日本語のテキスト, plain text\n");
+    while (text.size() < length)
+        text += line;
+    text.truncate(length);
+    const QString pair = QString::fromUtf8("😀");
+    for (const qsizetype at : {length / 2 - 1, length / 2, length / 2 + 1}) {
+        SCOPED_TRACE(at);
+        QString shown = text;
+        shown.replace(at, 2, pair);
+        const olvenar::Result<olvenar::TextDocument> loaded =
+            readInputDocument(write("utf16.txt", "\xFF\xFE" + encoded(shown, "UTF-16LE")));
+        ASSERT_TRUE(loaded.ok());
+        EXPECT_TRUE(loaded->utf8() == shown.toUtf8().toStdString());
+    }
+}
+
 } // namespace

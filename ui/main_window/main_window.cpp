@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QThreadPool>
 
 #include "core/command/command_line.h"
 #include "core/history/kept_history.h"
@@ -224,10 +225,14 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
 void MainWindow::showResult()
 {
     LoadedResult loaded = m_cycle->takeResult();
+    // Handing back the pages of a result of a gigabyte takes the system a tenth of a second:
+    // the earlier result, unless the input area still shows it, goes on a worker.
+    olvenar::TextDocument earlier = m_ui.result->document();
     if (RowIndex *index = std::any_cast<RowIndex>(&loaded.prepared))
         m_ui.result->setDocument(std::move(loaded.document), std::move(*index));
     else
         m_ui.result->setDocument(std::move(loaded.document));
+    QThreadPool::globalInstance()->start([earlier = std::move(earlier)] {});
 }
 
 void MainWindow::endCycle()

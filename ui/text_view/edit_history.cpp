@@ -1,18 +1,23 @@
 #include "ui/text_view/edit_history.h"
 
+#include <QThreadPool>
+
 #include <utility>
+#include <vector>
 
 namespace {
-
-// How much replaced text the history keeps, in bytes. Enough for every ordinary edit and for
-// Move up of a text of a hundred megabytes; beyond it the oldest steps go first, and the
-// newest is always kept so the last change can be taken back.
-constexpr qsizetype kByteBudget = qsizetype(1) << 28;
 
 // What a step costs besides its text, so that countless tiny steps are bounded too.
 constexpr qsizetype kStepWeight = 32;
 
 } // namespace
+
+// Enough for every ordinary edit and for one Move up of a text of a hundred megabytes: each
+// earlier text kept is one more text in memory beside the input, the result and the next
+// result, so two of that size would pass three times the text. Beyond the budget the oldest
+// steps go first, and the newest is kept so the last change can be taken back, unless it
+// alone is larger than half a gigabyte: a text of a gigabyte is not held twice for Undo.
+const EditHistory::Limits EditHistory::kDefaultLimits{qsizetype(1) << 27, qsizetype(1) << 29};
 
 qsizetype EditHistory::weightOf(const Step &step)
 {
@@ -82,8 +87,15 @@ void EditHistory::keepWithinBudget()
 {
     // Undo steps are dropped oldest first; the redo stack is only ever as deep as what was
     // undone, which the budget already allowed.
-    while (m_weight > kByteBudget && m_undo.size() > 1) {
+    std::vector<olvenar::TextDocument> dropped;
+    while (m_weight > m_limits.budget && !m_undo.empty() &&
+           (m_undo.size() > 1 || weightOf(m_undo.front()) > m_limits.largestKept)) {
         m_weight -= weightOf(m_undo.front());
+        dropped.push_back(std::move(m_undo.front().other));
         m_undo.pop_front();
     }
+    // The pages of an earlier text of a gigabyte take the system a while to take back, which
+    // a worker waits for rather than the window.
+    if (!dropped.empty())
+        QThreadPool::globalInstance()->start([dropped = std::move(dropped)] {});
 }

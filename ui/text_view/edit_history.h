@@ -16,6 +16,20 @@ class EditHistory
 public:
     enum class Kind { Typing, Other, WholeText };
 
+    // How much replaced text the history keeps, in bytes: the steps together as long as they
+    // stay within `budget`, and the newest alone up to `largestKept`, whatever the budget.
+    struct Limits
+    {
+        qsizetype budget;
+        qsizetype largestKept;
+    };
+    static const Limits kDefaultLimits;
+
+    explicit EditHistory(Limits limits = kDefaultLimits)
+        : m_limits(limits)
+    {
+    }
+
     struct Step
     {
         qsizetype position = 0;      // where the step's text starts
@@ -48,6 +62,7 @@ private:
     static qsizetype weightOf(const Step &step);
     void keepWithinBudget();
 
+    Limits m_limits;
     std::deque<Step> m_undo;
     std::vector<Step> m_redo;
     qsizetype m_weight = 0; // bytes held by both stacks, plus a little for each step
