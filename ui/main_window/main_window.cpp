@@ -99,8 +99,10 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     resize(sizeHint());
 
     createPanes();
+    createResultSaving();
     createChain();
     m_fileMenu->addSeparator();
+    createExchangeMenu();
     m_fileMenu->addAction(m_quoteParameters);
     m_fileMenu->addSeparator();
     createHistory();
@@ -122,6 +124,7 @@ MainWindow::~MainWindow()
         pane = nullptr;
     }
     // A command that still runs ends, and the workers finish, before the window they report to.
+    m_resultSaving.waitForFinished();
     delete m_cycle;
     m_cycle = nullptr;
 }
@@ -154,6 +157,9 @@ void MainWindow::onRunClicked()
         m_runTypedParameters[k] = m_ui.parameters[k]->text();
     request.input = m_ui.input->document(); // shares the bytes, copies none
     m_runScriptPath = scriptPathOfCommand();
+    request.format = exchangeFormatForRun(m_runScriptPath, m_runFollowsScript);
+    m_runFormat = request.format;
+    m_lastRequest = request;
     if (const olvenar::Result<void> started = m_cycle->start(std::move(request)); !started) {
         showMessage(folderNotMadeMessage(started.failure()));
         m_status->showMessage(folderNotMadeStatus());
@@ -195,6 +201,10 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
     case RunCycleEnd::What::StoppedWhileRunning:
         break; // the command's end said so
     case RunCycleEnd::What::SaveFailed:
+        if (end.failure.kind == olvenar::FailureKind::Unencodable) {
+            offerToRunAnyway(end.failure);
+            break;
+        }
         showMessage(inputNotSavedMessage(end.failure));
         m_status->showMessage(inputNotSavedStatus(end.failure));
         break;
@@ -214,12 +224,16 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
     }
     }
     followRunInChain(end);
+    if (end.failure.kind != olvenar::FailureKind::Unencodable)
+        m_lastRequest = RunRequest();
     endCycle();
 }
 
 void MainWindow::showResult()
 {
     LoadedResult loaded = m_cycle->takeResult();
+    m_resultFormat = m_runFormat;
+    showOutputNotes(loaded.report);
     if (RowIndex *index = std::any_cast<RowIndex>(&loaded.prepared))
         m_ui.result->setDocument(std::move(loaded.document), std::move(*index));
     else
