@@ -234,6 +234,7 @@ private:
 
     QAction *m_saveResult = nullptr;
     QFutureWatcher<olvenar::Result<void>> m_resultSaving;
+    bool m_saveUnderWay = false; // from the confirmed choice to the write's end
     QString m_lastSaveFolder;
     QString m_savingPath;
     olvenar::ExchangeFormat m_savingFormat;

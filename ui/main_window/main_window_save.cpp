@@ -37,12 +37,12 @@ void MainWindow::createResultSaving()
 
 void MainWindow::updateSaveResultAction()
 {
-    m_saveResult->setEnabled(!m_ui.result->document().empty() && !m_resultSaving.isRunning());
+    m_saveResult->setEnabled(!m_ui.result->document().empty() && !m_saveUnderWay);
 }
 
 void MainWindow::onSaveResultTriggered()
 {
-    if (m_ui.result->document().empty() || m_resultSaving.isRunning())
+    if (m_ui.result->document().empty() || m_saveUnderWay)
         return;
     const QString folder = m_lastSaveFolder.isEmpty()
                                ? m_panes[olvenar::kInputPane]->folder()
@@ -83,8 +83,9 @@ void MainWindow::confirmAndSaveResult(const QString &path, const olvenar::Exchan
 void MainWindow::saveResult(const QString &path, const olvenar::ExchangeFormat &format,
                             bool replaceUnencodable)
 {
-    if (m_resultSaving.isRunning())
+    if (m_saveUnderWay)
         return;
+    m_saveUnderWay = true;
     m_lastSaveFolder = QFileInfo(path).absolutePath();
     m_savingPath = path;
     m_savingFormat = format;
@@ -103,8 +104,10 @@ void MainWindow::saveResult(const QString &path, const olvenar::ExchangeFormat &
 
 void MainWindow::onResultSaved()
 {
+    if (!m_saveUnderWay)
+        return;
+    m_saveUnderWay = false;
     const olvenar::Result<void> saved = m_resultSaving.result();
-    m_resultSaving.setFuture(QFuture<olvenar::Result<void>>());
     updateSaveResultAction();
     const QString shownPath = QDir::toNativeSeparators(m_savingPath);
     if (saved) {
