@@ -26,7 +26,8 @@ namespace {
 
 std::optional<std::int32_t> readNumber(const Regstry &registry, std::string_view name)
 {
-    const SettingValue value = registry.ReadRegValue(std::string(kRunOptionsKey), std::string(name));
+    const SettingValue value =
+        registry.ReadRegValue(std::string(kRunOptionsKey), std::string(name));
     if (const std::int32_t *number = std::get_if<std::int32_t>(&value))
         return *number;
     return std::nullopt;

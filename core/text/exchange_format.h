@@ -12,7 +12,7 @@ namespace olvenar {
 enum class ExchangeEncoding : std::int32_t {
     PlatformDefault = 0, // UTF-8 on POSIX, the ANSI code page on Windows
     Utf8 = 1,
-    ShiftJis = 2,   // as Windows code page 932 writes it, NEC and IBM rows included
+    ShiftJis = 2, // as Windows code page 932 writes it, NEC and IBM rows included
     EucJp = 3,
     Utf16LeBom = 4, // little-endian, starting with a byte-order mark
 };

@@ -130,23 +130,6 @@ std::string decodeReplacing(UConverter *converter, QByteArrayView bytes, bool cr
 
 } // namespace
 
-const char *icuEncodingName(olvenar::ExchangeEncoding encoding)
-{
-    switch (encoding) {
-    case olvenar::ExchangeEncoding::PlatformDefault:
-        return nullptr;
-    case olvenar::ExchangeEncoding::Utf8:
-        return "UTF-8";
-    case olvenar::ExchangeEncoding::ShiftJis:
-        return "windows-31j";
-    case olvenar::ExchangeEncoding::EucJp:
-        return "EUC-JP";
-    case olvenar::ExchangeEncoding::Utf16LeBom:
-        return "UTF-16LE";
-    }
-    return nullptr;
-}
-
 struct TextEncoder::Converters
 {
     Converter fromUtf8;
@@ -261,8 +244,8 @@ void TextEncoder::followPosition(const char16_t *units, qsizetype count)
         if (units[k] == u'\n') {
             ++m_line;
             m_column = 1;
-        } else if (!U16_IS_TRAIL(units[k]) && !(units[k] == u'\r' && k + 1 < count
-                                                  && units[k + 1] == u'\n')) {
+        } else if (!U16_IS_TRAIL(units[k]) &&
+                   !(units[k] == u'\r' && k + 1 < count && units[k + 1] == u'\n')) {
             ++m_column;
         }
     }

@@ -8,15 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/text/exchange_format.h"
 
 // Text in and out of the encodings that the exchange files and saved results are offered in,
 // through ICU's converters, a part at a time so that a text of a gigabyte is never held twice.
-
-// The ICU converter for a chosen encoding; null for the platform default, which the platform
-// layer names. Shift-JIS is "windows-31j": code page 932 with the NEC and IBM rows, so that the
-// characters that differ between Shift-JIS tables (～ ∥ － ￠ ￡ ￢) come back as Windows wrote them.
-const char *icuEncodingName(olvenar::ExchangeEncoding encoding);
 
 // The characters of a text that an encoding cannot hold.
 struct UnencodableCharacters
@@ -31,7 +25,8 @@ struct UnencodableCharacters
 // mark that a reader sees, never a look-alike.
 inline constexpr char16_t kUnencodableMark = u'〓';
 
-// Encodes UTF-8 text, given in parts that may split a character, into `encoding`. Bytes
+// Encodes UTF-8 text, given in parts that may split a character, into `encoding` (named as
+// ICU names its converters: "windows-31j", "EUC-JP"...). Bytes
 // that are not UTF-8 read as U+FFFD. With `crLf`, every LF without a CR before it gets one.
 // Never maps a character to a look-alike: what the encoding lacks becomes kUnencodableMark (or
 // the encoding's own substitute) and is counted.
@@ -69,8 +64,8 @@ private:
 // A command's output read in the chosen encoding.
 struct OutputReading
 {
-    std::string utf8;     // the text as the areas hold it
-    QString readAs;       // the encoding that it was read as, when not the chosen one
+    std::string utf8;         // the text as the areas hold it
+    QString readAs;           // the encoding that it was read as, when not the chosen one
     qint64 replacedBytes = 0; // bytes that no reading fitted, shown as U+FFFD
     bool binary = false;      // not text at all: shown with U+FFFD, with a warning
 };

@@ -3,6 +3,8 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 // Bytes of the text encoded at a time.
@@ -48,9 +50,8 @@ olvenar::Result<void> writeEncodedText(QIODevice &device, const olvenar::TextDoc
     do {
         const std::size_t length = std::min(kBytesPerStep, text.size() - from);
         bytes.clear();
-        text.forEachSpan(from, length, [&](std::string_view span) {
-            encoder.encode(span, false, bytes);
-        });
+        text.forEachSpan(from, length,
+                         [&](std::string_view span) { encoder.encode(span, false, bytes); });
         from += length;
         if (from == text.size())
             encoder.encode({}, true, bytes);

@@ -42,5 +42,9 @@ const char *platformExchangeEncodingName();
 // with CR LF on Windows.
 bool isPlatformExchangeFormat(const olvenar::ExchangeFormat &format);
 
+// The ICU converter for a chosen encoding; null for the platform default
+// (platformExchangeEncodingName).
+const char *icuEncodingName(olvenar::ExchangeEncoding encoding);
+
 // How a text is written in `format`, by a converter where it is not the platform's own.
 TextEncoding textEncodingOf(const olvenar::ExchangeFormat &format, bool replaceUnencodable);

@@ -10,8 +10,6 @@
 
 namespace {
 
-using olvenar::ExchangeEncoding;
-
 // Encodes `utf8` in parts of `partSize` bytes, so that parts split characters.
 QByteArray encodeInParts(const char *encoding, bool bom, bool crLf, std::string_view utf8,
                          std::size_t partSize, UnencodableCharacters *lacking = nullptr)
@@ -42,8 +40,8 @@ const char *const kCp932Text = "～∥－￠￡￢\n"
 
 TEST(ExchangeCodec, ShiftJisTableVariantsComeBackByteForByte)
 {
-    const OutputReading read = readOutputBytes(icuEncodingName(ExchangeEncoding::ShiftJis),
-                                               false, kCp932Bytes);
+    const OutputReading read =
+        readOutputBytes("windows-31j", false, kCp932Bytes);
     EXPECT_EQ(read.utf8, kCp932Text);
     EXPECT_EQ(read.replacedBytes, 0);
     EXPECT_TRUE(read.readAs.isEmpty());
@@ -57,20 +55,23 @@ TEST(ExchangeCodec, EachEncodingWritesItsOwnBytes)
     const std::string text = "a\xC3\xA9 日本\nx\r\ny\n"; // "aé 日本", a CR LF kept, then LF
     struct Case
     {
-        ExchangeEncoding encoding;
+        const char *encoding; // as ICU names it
         bool crLf;
         QByteArray bytes;
     };
     const Case cases[] = {
-        {ExchangeEncoding::Utf8, false, QByteArray::fromStdString(text)},
-        {ExchangeEncoding::Utf8, true, QByteArray("a\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\r\nx\r\ny\r\n")},
-        {ExchangeEncoding::EucJp, true, QByteArray("a\x8F\xAB\xB1 \xC6\xFC\xCB\xDC\r\nx\r\ny\r\n")},
-        {ExchangeEncoding::Utf16LeBom, false,
-         QByteArray("\xFF\xFE" "a\0\xE9\0 \0\xE5\x65\x2C\x67\n\0x\0\r\0\n\0y\0\n\0", 24)},
+        {"UTF-8", false, QByteArray::fromStdString(text)},
+        {"UTF-8", true,
+         QByteArray("a\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\r\nx\r\ny\r\n")},
+        {"EUC-JP", true, QByteArray("a\x8F\xAB\xB1 \xC6\xFC\xCB\xDC\r\nx\r\ny\r\n")},
+        {"UTF-16LE", false,
+         QByteArray("\xFF\xFE"
+                    "a\0\xE9\0 \0\xE5\x65\x2C\x67\n\0x\0\r\0\n\0y\0\n\0",
+                    24)},
     };
     for (const Case &c : cases) {
-        const char *name = icuEncodingName(c.encoding);
-        const bool bom = c.encoding == ExchangeEncoding::Utf16LeBom;
+        const char *name = c.encoding;
+        const bool bom = std::string_view(name) == "UTF-16LE";
         UnencodableCharacters lacking;
         EXPECT_EQ(encodeInParts(name, bom, c.crLf, text, 3, &lacking).toHex(' ').toStdString(),
                   c.bytes.toHex(' ').toStdString())
@@ -88,15 +89,18 @@ TEST(ExchangeCodec, WhatTheEncodingCannotHoldIsCountedAndMarked)
 {
     // The half-width ¢ has only a best-fit look-alike in either table, which stays off; the
     // emoji has no code at all.
-    const std::string text = "ok\nb\xC2\xA2" "c\n\xF0\x9F\x98\x80x\xC2\xA2\n";
+    const std::string text = "ok\nb\xC2\xA2"
+                             "c\n\xF0\x9F\x98\x80x\xC2\xA2\n";
     struct Case
     {
         const char *encoding;
         QByteArray marked; // with 〓 in their place
     };
     const Case cases[] = {
-        {"windows-31j", QByteArray("ok\nb\x81\xAC" "c\n\x81\xACx\x81\xAC\n")},
-        {"EUC-JP", QByteArray("ok\nb\xA2\xAE" "c\n\xA2\xAEx\xA2\xAE\n")},
+        {"windows-31j", QByteArray("ok\nb\x81\xAC"
+                                   "c\n\x81\xACx\x81\xAC\n")},
+        {"EUC-JP", QByteArray("ok\nb\xA2\xAE"
+                              "c\n\xA2\xAEx\xA2\xAE\n")},
     };
     for (const Case &c : cases) {
         for (const std::size_t part : {std::size_t(1), std::size_t(1) << 20}) {
@@ -142,7 +146,10 @@ TEST(ExchangeCodec, OutputThatFitsNoReadingCountsItsReplacedBytes)
     EXPECT_TRUE(read.readAs.isEmpty());
     EXPECT_NE(read.utf8.find("\xEF\xBF\xBD"), std::string::npos);
 
-    const OutputReading binary = readOutputBytes("windows-31j", false, QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\xFF\xFF\x81", 13));
+    const OutputReading binary = readOutputBytes("windows-31j", false,
+                                                 QByteArray("\x7F"
+                                                            "ELF\x02\x01\x01\0\0\0\xFF\xFF\x81",
+                                                            13));
     EXPECT_TRUE(binary.binary);
 }
 

@@ -35,9 +35,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 QByteArray iconvTo(const char *encoding, const QByteArray &utf8)
 {
     QProcess iconv;
-    iconv.start(QStringLiteral("iconv"),
-                {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"),
-                 QString::fromLatin1(encoding)});
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                                          QStringLiteral("-t"), QString::fromLatin1(encoding)});
     iconv.write(utf8);
     iconv.closeWriteChannel();
     EXPECT_TRUE(iconv.waitForFinished(10000));
@@ -94,10 +93,7 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(items[0]).center());
     }
-    void runPicked()
-    {
-        ASSERT_TRUE(w->runToEnd(w->command->text().toUtf8().constData()));
-    }
+    void runPicked() { ASSERT_TRUE(w->runToEnd(w->command->text().toUtf8().constData())); }
 
     QTemporaryDir files;
     std::unique_ptr<olvenar_test::RunWindow> w;
@@ -165,7 +161,8 @@ TEST_F(ExchangeEncodingTest, ACharacterTheEncodingCannotHoldStopsTheRunUntilTheU
     EXPECT_TRUE(box->text().contains(QStringLiteral("2 個")));
 
     // Running anyway shows the visible mark where the characters were.
-    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("RunReplacing")), Qt::LeftButton);
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("RunReplacing")),
+                      Qt::LeftButton);
     ASSERT_TRUE(w->waitForCycleEnd());
     ASSERT_TRUE(olvenar_test::waitUntil([&] { return !w->result->text().isEmpty(); }));
     EXPECT_TRUE(QFile::exists(marker));
@@ -196,8 +193,9 @@ TEST_F(ExchangeEncodingTest, CancellingAnUnencodableRunLeavesEverythingAsItWas)
 TEST_F(ExchangeEncodingTest, AShiftJisPerlScriptRunsInShiftJis)
 {
     writeFile(QDir(files.path()).filePath(QStringLiteral("nihon.pl")),
-              iconvTo("CP932", "# 「日本」を「にっぽん」に置き換えます。～と①もそのまま通します。\n"
-                               "while (<STDIN>) { s/日本/にっぽん/g; print length($_), \" $_\"; }\n"));
+              iconvTo("CP932",
+                      "# 「日本」を「にっぽん」に置き換えます。～と①もそのまま通します。\n"
+                      "while (<STDIN>) { s/日本/にっぽん/g; print length($_), \" $_\"; }\n"));
     w->input->setText(QStringLiteral("日本の～①\n"));
     pickScript(QStringLiteral("nihon.pl"));
     runPicked();
@@ -247,23 +245,22 @@ TEST_F(ExchangeEncodingTest, OutputNotInTheChosenEncodingIsReadAndSaidSo)
     const Case cases[] = {
         // Shift-JIS where UTF-8 is expected: detected, shown decoded.
         {"iconv -f UTF-8 -t SHIFT_JIS", "EncodingPlatformDefault",
-         QStringLiteral("日付、時刻を表示します。\n"), QStringLiteral("Shift_JIS として表示しました")},
+         QStringLiteral("日付、時刻を表示します。\n"),
+         QStringLiteral("Shift_JIS として表示しました")},
         // UTF-8 where Shift-JIS is expected.
         {"iconv -f SHIFT_JIS -t UTF-8", "EncodingShiftJis",
-         QStringLiteral("日付、時刻を表示します。\n"),
-         QStringLiteral("UTF-8 として表示しました")},
+         QStringLiteral("日付、時刻を表示します。\n"), QStringLiteral("UTF-8 として表示しました")},
         // Stray bytes in UTF-8 that no reading fits.
         {"printf '日本語のテキストです\\377\\376日本語\\n'", "EncodingPlatformDefault",
-         QStringLiteral("日本語のテキストです\uFFFD\uFFFD日本語\n"),
-         QStringLiteral("2 バイト")},
+         QStringLiteral("日本語のテキストです\uFFFD\uFFFD日本語\n"), QStringLiteral("2 バイト")},
         // Not text at all.
-        {"printf 'a\\000b\\377'", "EncodingUtf8", QString(), QStringLiteral("テキストではありません")},
+        {"printf 'a\\000b\\377'", "EncodingUtf8", QString(),
+         QStringLiteral("テキストではありません")},
     };
     for (const Case &c : cases) {
         choose(c.encoding);
         w->input->setText(QStringLiteral("日付、時刻を表示します。\n"));
-        ASSERT_TRUE(w->runToEnd(c.command))
-            << c.command;
+        ASSERT_TRUE(w->runToEnd(c.command)) << c.command;
         if (!c.shown.isEmpty())
             EXPECT_EQ(w->result->text(), c.shown) << c.command;
         EXPECT_TRUE(w->status->message().contains(c.says)) << w->status->message().toStdString();

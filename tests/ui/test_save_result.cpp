@@ -40,7 +40,10 @@ protected:
     {
         return w->window->findChild<QAction *>(QStringLiteral("SaveResult"));
     }
-    QString target(const char *name) const { return QDir(folder.path()).filePath(QString::fromUtf8(name)); }
+    QString target(const char *name) const
+    {
+        return QDir(folder.path()).filePath(QString::fromUtf8(name));
+    }
 
     // Opens the dialog from the menu; null when it did not open.
     QFileDialog *openDialog()
@@ -138,13 +141,14 @@ TEST_F(SaveResultTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSoAndWhole)
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators(path)));
         if (replace)
-            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("Replace")), Qt::LeftButton);
+            QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("Replace")),
+                              Qt::LeftButton);
         else
             box->button(QMessageBox::Cancel)->click();
         ASSERT_TRUE(waitForSaveEnd());
         QTest::qWait(50);
-        EXPECT_EQ(olvenar_test::fileBytes(path), replace ? QByteArray("new text\n")
-                                                         : QByteArray("old text\n"));
+        EXPECT_EQ(olvenar_test::fileBytes(path),
+                  replace ? QByteArray("new text\n") : QByteArray("old text\n"));
     }
     // Nothing is left beside it: the temporary file became the file.
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("kept.txt")});
@@ -212,10 +216,12 @@ TEST_F(SaveResultTest, WhatTheEncodingCannotHoldIsAskedAboutFirst)
     auto *box = w->window->findChild<QMessageBox *>(QStringLiteral("UnencodableMessage"));
     EXPECT_TRUE(box->text().contains(QStringLiteral("2 行目 1 文字目")));
     EXPECT_FALSE(QFile::exists(path));
-    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("SaveReplacing")), Qt::LeftButton);
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("SaveReplacing")),
+                      Qt::LeftButton);
     ASSERT_TRUE(olvenar_test::waitUntil([&] { return QFile::exists(path); }));
     ASSERT_TRUE(waitForSaveEnd());
-    EXPECT_EQ(olvenar_test::fileBytes(path), QByteArray("a\n\x81\xAC" "b\n"));
+    EXPECT_EQ(olvenar_test::fileBytes(path), QByteArray("a\n\x81\xAC"
+                                                        "b\n"));
 }
 
 TEST_F(SaveResultTest, TheEntryWaitsForAResultAndCtrlSOpensIt)

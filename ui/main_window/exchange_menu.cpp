@@ -34,8 +34,8 @@ ExchangeMenu::ExchangeMenu(QMenu *fileMenu, QObject *parent)
     auto *encodings = new QActionGroup(this);
     for (std::size_t k = 0; k < m_encodings.size(); ++k) {
         const olvenar::ExchangeEncoding encoding = olvenar::kAllExchangeEncodings[k];
-        QAction *item = m_menu->addAction(
-            QString::fromUtf8(olvenar::ExchangeEncodingName(encoding)));
+        QAction *item =
+            m_menu->addAction(QString::fromUtf8(olvenar::ExchangeEncodingName(encoding)));
         item->setObjectName(QString::fromLatin1(objectNameOf(encoding)));
         item->setCheckable(true);
         encodings->addAction(item);

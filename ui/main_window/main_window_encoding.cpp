@@ -77,8 +77,7 @@ void MainWindow::offerToRunAnyway(const olvenar::Failure &failure)
                                 unencodableMessage(failure, encoding), QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("UnencodableMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *anyway =
-        box->addButton(QStringLiteral("置き換えて実行"), QMessageBox::AcceptRole);
+    QPushButton *anyway = box->addButton(QStringLiteral("置き換えて実行"), QMessageBox::AcceptRole);
     anyway->setObjectName(QStringLiteral("RunReplacing"));
     box->button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
     connect(box, &QMessageBox::finished, this, [this, box, anyway] {

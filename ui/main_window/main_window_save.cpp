@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QMenu>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtConcurrent>
@@ -44,14 +44,12 @@ void MainWindow::onSaveResultTriggered()
 {
     if (m_ui.result->document().empty() || m_saveUnderWay)
         return;
-    const QString folder = m_lastSaveFolder.isEmpty()
-                               ? m_panes[olvenar::kInputPane]->folder()
-                               : m_lastSaveFolder;
+    const QString folder =
+        m_lastSaveFolder.isEmpty() ? m_panes[olvenar::kInputPane]->folder() : m_lastSaveFolder;
     auto *dialog = new SaveResultDialog(folder, m_resultFormat, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        confirmAndSaveResult(dialog->chosenPath(), dialog->chosenFormat());
-    });
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { confirmAndSaveResult(dialog->chosenPath(), dialog->chosenFormat()); });
     dialog->open();
 }
 
@@ -63,10 +61,10 @@ void MainWindow::confirmAndSaveResult(const QString &path, const olvenar::Exchan
         saveResult(path, format, false);
         return;
     }
-    auto *box = new QMessageBox(
-        QMessageBox::Question, QGuiApplication::applicationDisplayName(),
-        QStringLiteral("「%1」は既にあります。置き換えますか？").arg(QDir::toNativeSeparators(path)),
-        QMessageBox::Cancel, this);
+    auto *box = new QMessageBox(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                                QStringLiteral("「%1」は既にあります。置き換えますか？")
+                                    .arg(QDir::toNativeSeparators(path)),
+                                QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("ReplaceConfirmation"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton *replace = box->addButton(QStringLiteral("置き換える"), QMessageBox::AcceptRole);
@@ -97,8 +95,8 @@ void MainWindow::saveResult(const QString &path, const olvenar::ExchangeFormat &
     const olvenar::TextDocument text = m_ui.result->document(); // shares the bytes
     m_status->showMessage(
         QStringLiteral("結果を保存しています: %1").arg(QDir::toNativeSeparators(path)));
-    m_resultSaving.setFuture(
-        QtConcurrent::run([path, text, encoding] { return saveTextAtomically(path, text, encoding); }));
+    m_resultSaving.setFuture(QtConcurrent::run(
+        [path, text, encoding] { return saveTextAtomically(path, text, encoding); }));
     updateSaveResultAction();
 }
 
@@ -118,7 +116,8 @@ void MainWindow::onResultSaved()
         offerToSaveAnyway(saved.failure());
         return;
     }
-    QString text = QStringLiteral("結果を保存できませんでした。\n\n") + failureText(saved.failure());
+    QString text =
+        QStringLiteral("結果を保存できませんでした。\n\n") + failureText(saved.failure());
     if (m_savingOverFile)
         text += QStringLiteral("\n\n元のファイルは変更されていません。");
     m_status->showMessage(QStringLiteral("結果を保存できませんでした: %1").arg(shownPath));

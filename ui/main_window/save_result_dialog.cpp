@@ -51,8 +51,8 @@ QString SaveResultDialog::chosenPath() const
 olvenar::ExchangeFormat SaveResultDialog::chosenFormat() const
 {
     olvenar::ExchangeFormat format;
-    format.encoding = olvenar::ExchangeEncodingOf(m_encoding->currentData().toInt())
-                          .value_or(format.encoding);
+    format.encoding =
+        olvenar::ExchangeEncodingOf(m_encoding->currentData().toInt()).value_or(format.encoding);
     format.lineEnds =
         olvenar::LineEndsOf(m_lineEnds->currentData().toInt()).value_or(format.lineEnds);
     return format;

@@ -13,8 +13,7 @@ class SaveResultDialog : public QFileDialog
 {
     Q_OBJECT
 public:
-    SaveResultDialog(const QString &folder, const olvenar::ExchangeFormat &format,
-                     QWidget *parent);
+    SaveResultDialog(const QString &folder, const olvenar::ExchangeFormat &format, QWidget *parent);
 
     QString chosenPath() const;
     olvenar::ExchangeFormat chosenFormat() const;

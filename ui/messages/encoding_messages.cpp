@@ -27,8 +27,8 @@ QString unencodableMessage(const olvenar::Failure &failure, const QString &encod
                           "最初の文字: %2（%3 行目 %4 文字目）\n"
                           "表せない文字の数: %5 個\n\n"
                           "別の文字コードを選ぶか、表せない文字を「〓」に置き換えて実行できます。")
-        .arg(encoding, describeCharacter(failure.character.value_or(0xFFFD)),
-             counted(failure.line), counted(failure.column), counted(failure.size));
+        .arg(encoding, describeCharacter(failure.character.value_or(0xFFFD)), counted(failure.line),
+             counted(failure.column), counted(failure.size));
 }
 
 QString unencodableStatus(const olvenar::Failure &failure, const QString &encoding)
