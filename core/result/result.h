@@ -23,6 +23,8 @@ enum class FailureKind {
     NoProgram,       // no program to do it is installed (a text editor)
     NoDrive,         // no drive holds `subject`
     AlreadyExists,   // `subject` exists, and the operation would have replaced it
+    Unencodable,     // `size` characters that the chosen encoding cannot hold; the first is
+                     // `character`, at `line` and `column` (from 1)
 };
 
 // What the system was asked to do with `subject` when it refused.
@@ -46,6 +48,9 @@ struct Failure
     Operation operation = Operation::Open;
     // NotText: the character found that no text holds.
     std::optional<char32_t> character = {};
+    // Unencodable: where the first character stands.
+    std::int64_t line = -1;
+    std::int64_t column = -1;
 };
 
 // A value, or the failure that stands in its place. The one way that operations which can fail

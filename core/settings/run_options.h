@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/settings/regstry.h"
+#include "core/text/exchange_format.h"
 
 namespace olvenar {
 
@@ -23,5 +24,13 @@ bool ReadQuoteParameters(const Regstry &registry);
 
 // Stores 1 or 0, making the key first; a store that fails leaves the earlier value, silently.
 void StoreQuoteParameters(const Regstry &registry, bool on);
+
+// The exchange files' encoding and line ends, as two numbers (ExchangeEncoding, LineEnds).
+// A value that is missing or names nothing reads as the platform's own convention.
+inline constexpr std::string_view kExchangeEncodingValue = "ExchangeEncoding";
+inline constexpr std::string_view kExchangeLineEndsValue = "ExchangeLineEnds";
+
+ExchangeFormat ReadExchangeFormat(const Regstry &registry);
+void StoreExchangeFormat(const Regstry &registry, const ExchangeFormat &format);
 
 } // namespace olvenar

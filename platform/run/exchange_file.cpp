@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <memory>
+#include <string>
+
 #include "platform/files/document_text.h"
 #include "platform/files/text_bytes.h"
 #include "platform/run/exchange_text.h"
@@ -79,4 +82,66 @@ olvenar::Result<QString> readExchangeFile(const QString &path, qint64 largest)
     if (!read)
         return read.failure();
     return textOf(*read);
+}
+
+namespace {
+
+olvenar::TextDocument documentOfUtf8(std::string utf8)
+{
+    auto owner = std::make_shared<const std::string>(std::move(utf8));
+    return olvenar::TextDocument(
+        olvenar::TextBuffer::make(owner->data(), owner->size(), owner, 2));
+}
+
+} // namespace
+
+olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::TextDocument &text,
+                                        const olvenar::ExchangeFormat &format,
+                                        bool replaceUnencodable)
+{
+    if (isPlatformExchangeFormat(format))
+        return writeExchangeFile(path, text);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return systemFailure(path, file.errorString());
+    const olvenar::Result<void> written =
+        writeEncodedText(file, text, textEncodingOf(format, replaceUnencodable), path);
+    if (!written)
+        return written;
+    if (!file.flush())
+        return systemFailure(path, file.errorString());
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return systemFailure(path, file.errorString());
+    return {};
+}
+
+olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
+                                                    const olvenar::ExchangeFormat &format)
+{
+    const olvenar::Result<olvenar::TextBufferPtr> read = readTextBuffer(
+        path, TextReading{.largest = largest < 0 ? largestLoadableText() : largest,
+                          .followGrowth = true});
+    if (!read)
+        return read.failure();
+    const olvenar::TextBufferPtr &buffer = *read;
+    const QByteArrayView bytes(buffer->data(), qsizetype(buffer->size()));
+    ExchangeReading reading;
+    if (isPlatformExchangeFormat(format)) {
+        reading.document = documentOfExchangeBytes(buffer);
+        if (!exchangeTextIsHeldBytes() || buffer->isWellFormed())
+            return reading;
+        // Not UTF-8: perhaps a legacy encoding that reads cleanly. Otherwise the bytes stay
+        // as they are, shown as U+FFFD and written back unchanged by the next run.
+        OutputReading output = readOutputBytes("UTF-8", false, bytes);
+        reading.report = {output.readAs, output.replacedBytes, output.binary};
+        if (!output.readAs.isEmpty())
+            reading.document = documentOfUtf8(std::move(output.utf8));
+        return reading;
+    }
+    const TextEncoding encoding = textEncodingOf(format, false);
+    OutputReading output = readOutputBytes(encoding.icuName, encoding.crLf, bytes);
+    reading.report = {output.readAs, output.replacedBytes, output.binary};
+    reading.document = documentOfUtf8(std::move(output.utf8));
+    return reading;
 }

@@ -4,6 +4,7 @@
 
 #include "core/document/text_document.h"
 #include "core/result/result.h"
+#include "core/text/exchange_format.h"
 #include "platform/files/text_limit.h"
 
 // Saving the input text to the exchange file and loading the result back. Both are plain
@@ -22,3 +23,29 @@ olvenar::Result<void> writeExchangeFile(const QString &path, const QString &text
 olvenar::Result<olvenar::TextDocument> readExchangeDocument(const QString &path,
                                                             qint64 largest = -1);
 olvenar::Result<QString> readExchangeFile(const QString &path, qint64 largest = -1);
+
+// Writes the input in a chosen format; the platform's own format takes the path above. What
+// the encoding cannot hold fails the write as Unencodable unless `replaceUnencodable`.
+olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::TextDocument &text,
+                                        const olvenar::ExchangeFormat &format,
+                                        bool replaceUnencodable);
+
+// What reading a command's output found besides its text.
+struct OutputReport
+{
+    QString readAs;           // the encoding it was read as, when not the chosen one
+    qint64 replacedBytes = 0; // bytes that no reading fitted; they show as U+FFFD
+    bool binary = false;      // the output is not text
+};
+
+struct ExchangeReading
+{
+    olvenar::TextDocument document;
+    OutputReport report;
+};
+
+// Reads the output in a chosen format, as readExchangeDocument reads it (with the same
+// failures). Output that is valid in the format costs nothing more to read in the platform's
+// own format; other output is read as input files are read (see readOutputBytes).
+olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
+                                                    const olvenar::ExchangeFormat &format);

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include "core/document/text_document.h"
+#include "core/text/exchange_format.h"
+#include "platform/files/encoded_writing.h"
 
 // The text convention of the exchange files on this platform, shared with the scripts that
 // read and write them. On POSIX: UTF-8, no byte-order mark, lines ending in LF. On Windows:
@@ -30,3 +32,19 @@ bool exchangeTextIsHeldBytes();
 // The text of an exchange file's bytes as the areas hold it: the bytes themselves where they
 // are the same, else decoded from the convention.
 olvenar::TextDocument documentOfExchangeBytes(olvenar::TextBufferPtr bytes);
+
+// The ICU name of the platform's own exchange encoding: "UTF-8" on POSIX, the ANSI code page
+// ("windows-1252", "windows-31j"...) on Windows.
+const char *platformExchangeEncodingName();
+
+// Whether `format` is the platform's own convention, which the functions above implement
+// without a converter: UTF-8 (as the default or chosen) with LF on POSIX, the ANSI code page
+// with CR LF on Windows.
+bool isPlatformExchangeFormat(const olvenar::ExchangeFormat &format);
+
+// The ICU converter for a chosen encoding; null for the platform default
+// (platformExchangeEncodingName).
+const char *icuEncodingName(olvenar::ExchangeEncoding encoding);
+
+// How a text is written in `format`, by a converter where it is not the platform's own.
+TextEncoding textEncodingOf(const olvenar::ExchangeFormat &format, bool replaceUnencodable);

@@ -73,3 +73,15 @@ olvenar::TextDocument documentOfExchangeBytes(olvenar::TextBufferPtr bytes)
     // writes them back unchanged.
     return olvenar::TextDocument(std::move(bytes));
 }
+
+const char *platformExchangeEncodingName()
+{
+    return "UTF-8";
+}
+
+bool isPlatformExchangeFormat(const olvenar::ExchangeFormat &format)
+{
+    return format.lineEnds == olvenar::LineEnds::Lf
+           && (format.encoding == olvenar::ExchangeEncoding::PlatformDefault
+               || format.encoding == olvenar::ExchangeEncoding::Utf8);
+}

@@ -1,6 +1,9 @@
 #include "platform/run/exchange_text.h"
 
 #include <QIODevice>
+#include <windows.h>
+
+#include <string>
 
 #include "platform/files/document_text.h"
 #include "platform/run/ansi_exchange_text_win32.h"
@@ -37,4 +40,16 @@ bool exchangeTextIsHeldBytes()
 olvenar::TextDocument documentOfExchangeBytes(olvenar::TextBufferPtr bytes)
 {
     return documentOf(decodeExchangeText(QByteArrayView(bytes->data(), qsizetype(bytes->size()))));
+}
+
+const char *platformExchangeEncodingName()
+{
+    static const std::string name = "windows-" + std::to_string(GetACP());
+    return name.c_str();
+}
+
+bool isPlatformExchangeFormat(const olvenar::ExchangeFormat &format)
+{
+    return format.encoding == olvenar::ExchangeEncoding::PlatformDefault
+           && format.lineEnds == olvenar::LineEnds::CrLf;
 }

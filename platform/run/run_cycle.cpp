@@ -101,7 +101,8 @@ bool RunCycle::outputMatchesInput() const
     // The held bytes must be what "tmp1.txt" needs, the input must be the loaded result
     // untouched, nothing the last command started may still write to its output, and the
     // output must not have changed since it was read.
-    if (!exchangeTextIsHeldBytes() || !m_loadedOutputSettled)
+    if (!exchangeTextIsHeldBytes() || !m_loadedOutputSettled || !m_loadedInPlatformFormat
+        || !isPlatformExchangeFormat(m_request.format))
         return false;
     const olvenar::TextBufferPtr loaded = m_loadedBuffer.lock();
     if (!loaded || m_request.input.soleBuffer() != loaded.get())
@@ -132,6 +133,8 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
     const QString errorOutput = m_folder.errorOutputPath();
     const QString aside = m_folder.path() + QStringLiteral("/old-%1-").arg(++m_leftoverCount);
     const olvenar::TextDocument text = m_request.input; // shares the bytes: the worker only reads
+    const olvenar::ExchangeFormat format = m_request.format;
+    const bool replaceUnencodable = m_request.replaceUnencodable;
     m_saving.setFuture(QtConcurrent::run([=] {
         // A result left from an earlier run must never pass for this run's; the files go
         // aside at once and are removed once the command runs.
@@ -145,7 +148,7 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
                 return olvenar::Result<void>();
         }
         moveAside(output, aside + QStringLiteral("out"), Aside::AnythingButAFolder);
-        return writeExchangeFile(input, text);
+        return writeExchangeFile(input, text, format, replaceUnencodable);
     }));
     return {};
 }
@@ -255,9 +258,15 @@ void RunCycle::onCommandFinished(const RunOutcome &outcome)
     const bool settled = !outcome.leftRunning;
     m_loading.setFuture(QtConcurrent::run(
         [path = m_folder.outputPath(), largest = largestLoadableResult(), prepare = m_prepare,
-         settled] {
+         settled, format = m_request.format] {
             Loading loading;
-            loading.read = readExchangeDocument(path, largest);
+            olvenar::Result<ExchangeReading> read = readExchangeOutput(path, largest, format);
+            if (read) {
+                loading.read = std::move(read->document);
+                loading.report = std::move(read->report);
+            } else {
+                loading.read = read.failure();
+            }
             if (loading.read && prepare)
                 loading.prepared = prepare(*loading.read);
             if (loading.read && settled)
@@ -265,6 +274,7 @@ void RunCycle::onCommandFinished(const RunOutcome &outcome)
             return loading;
         }));
     m_loadedOutputSettled = settled;
+    m_loadedInPlatformFormat = isPlatformExchangeFormat(m_request.format);
 }
 
 void RunCycle::onLoaded()
@@ -277,6 +287,7 @@ void RunCycle::onLoaded()
     }
     m_result.document = std::move(loading.read).value();
     m_result.prepared = std::move(loading.prepared);
+    m_result.report = std::move(loading.report);
     // A weak reference tells whether a later input still is this very buffer, without
     // keeping it alive.
     m_loadedBuffer = m_result.document.soleBufferShared();

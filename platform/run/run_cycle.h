@@ -23,6 +23,11 @@ struct RunRequest
     QString command; // the command field's text as typed; composing the line trims it
     std::array<QString, 3> parameters; // exactly as typed
     olvenar::TextDocument input;       // the input area's text, sharing its bytes, not copied
+    // How "tmp1.txt" and "tmp2.txt" hold the text.
+    olvenar::ExchangeFormat format;
+    // Characters that the format's encoding cannot hold go as a visible mark; otherwise the
+    // cycle ends SaveFailed (Unencodable) before the command starts.
+    bool replaceUnencodable = false;
 };
 
 // What a worker makes of a loaded result, beside the load, so that the window never spends
@@ -36,6 +41,7 @@ struct LoadedResult
 {
     olvenar::TextDocument document;
     std::any prepared; // what the ResultPreparation made of the text; empty without one
+    OutputReport report; // how the output's bytes read in the request's format
 };
 
 // How a cycle ended.
@@ -45,7 +51,8 @@ struct RunCycleEnd
         Loaded,              // the command ended and its output was loaded (takeResult)
         StoppedWhileSaving,  // the user stopped the cycle before the command started
         StoppedWhileRunning, // the user stopped the command; `commandFinished` said so
-        SaveFailed,          // "tmp1.txt" could not be written; no command ran
+        SaveFailed,          // "tmp1.txt" could not be written (or its encoding cannot hold
+                             // the text: Unencodable); no command ran
         StartFailed,         // the command interpreter could not be started
         LoadFailed,          // "tmp2.txt" could not be read, or was refused as TooLarge
     };
@@ -132,6 +139,7 @@ private:
     struct Loading
     {
         olvenar::Result<olvenar::TextDocument> read = olvenar::TextDocument();
+        OutputReport report;
         std::any prepared;
         OutputFile file;
     };
@@ -158,6 +166,7 @@ private:
     std::weak_ptr<const olvenar::TextBuffer> m_loadedBuffer;
     OutputFile m_loadedFile;
     bool m_loadedOutputSettled = false;
+    bool m_loadedInPlatformFormat = false; // "tmp2.txt" holds the areas' bytes
     Phase m_phase = Phase::Idle;
     bool m_stopBeforeStart = false;
     RunRequest m_request;

@@ -328,7 +328,8 @@ TEST_F(RunFaultTest, OutputThatIsNotText)
     const Case cases[] = {
         {"random bytes", "head -c 1000000 /dev/urandom", 500000},
         {"one line of NUL bytes", "head -c 3000000 /dev/zero", 3000000},
-        {"UTF-16 with a byte-order mark", "printf '\\377\\376a\\000b\\000\\n\\000'", 6},
+        // Read as UTF-16, as an input file with the mark is: "ab" and LF.
+        {"UTF-16 with a byte-order mark", "printf '\\377\\376a\\000b\\000\\n\\000'", 3},
         {"overlong and surrogate sequences",
          "printf '\\300\\257 \\355\\240\\200 \\370\\210\\200\\200\\200'", 5},
     };

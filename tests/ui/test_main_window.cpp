@@ -123,8 +123,10 @@ TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
     const QList<QAction *> items = top[0]->menu()->actions();
     const QStringList expected = {
         QStringLiteral("開く"),
+        QStringLiteral("結果を保存…"),
         QStringLiteral("手順をスクリプトとして保存…"),
         QString(), // a separator
+        QStringLiteral("文字コード"),
         QStringLiteral("引数を1つの語として渡す"),
         QString(),
         QStringLiteral("コマンド履歴を消去"),
@@ -135,9 +137,12 @@ TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
     EXPECT_EQ(shown, expected) << shown.join(u'|').toStdString();
     EXPECT_EQ(items[0]->objectName(), QStringLiteral("Open"));
     EXPECT_TRUE(items[0]->shortcut().isEmpty());
-    EXPECT_FALSE(items[1]->isEnabled()); // no chain before a run
-    EXPECT_TRUE(items[3]->isCheckable());
-    EXPECT_FALSE(items[3]->isChecked()); // off until the user turns it on
+    EXPECT_FALSE(items[1]->isEnabled()); // no result before a run
+    EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_FALSE(items[2]->isEnabled()); // no chain before a run
+    EXPECT_NE(items[4]->menu(), nullptr);
+    EXPECT_TRUE(items[5]->isCheckable());
+    EXPECT_FALSE(items[5]->isChecked()); // off until the user turns it on
 }
 
 TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)

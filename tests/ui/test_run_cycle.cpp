@@ -429,7 +429,10 @@ TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)
     const Case cases[] = {
         {"wc -c", QStringLiteral("0\n")},                     // an empty input area
         {"true", QString()},                                  // nothing on standard output
-        {"printf 'a\\377b'", QStringLiteral("a\uFFFDb")},     // invalid UTF-8
+        // Not UTF-8: read as an input file would be, here as windows-1252.
+        {"printf 'a\\377b'", QStringLiteral("a\u00FFb")},
+        // UTF-8 with a stray byte that no reading fits.
+        {"printf '日本語のテキスト\\377'", QStringLiteral("日本語のテキスト\uFFFD")},
         {"printf 'x\\000y'", QString::fromUtf16(u"x\0y", 3)}, // a binary byte
     };
     for (const Case &c : cases) {

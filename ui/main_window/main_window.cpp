@@ -102,8 +102,10 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     resize(sizeHint());
 
     createPanes();
+    createResultSaving();
     createChain();
     m_fileMenu->addSeparator();
+    createExchangeMenu();
     m_fileMenu->addAction(m_quoteParameters);
     m_fileMenu->addSeparator();
     createHistory();
@@ -125,6 +127,7 @@ MainWindow::~MainWindow()
         pane = nullptr;
     }
     // A command that still runs ends, and the workers finish, before the window they report to.
+    m_resultSaving.waitForFinished();
     delete m_cycle;
     m_cycle = nullptr;
 }
@@ -157,6 +160,9 @@ void MainWindow::onRunClicked()
         m_runTypedParameters[k] = m_ui.parameters[k]->text();
     request.input = m_ui.input->document(); // shares the bytes, copies none
     m_runScriptPath = scriptPathOfCommand();
+    request.format = exchangeFormatForRun(m_runScriptPath, m_runFollowsScript);
+    m_runFormat = request.format;
+    m_lastRequest = request;
     if (const olvenar::Result<void> started = m_cycle->start(std::move(request)); !started) {
         showMessage(folderNotMadeMessage(started.failure()));
         m_status->showMessage(folderNotMadeStatus());
@@ -200,6 +206,10 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
     case RunCycleEnd::What::StoppedWhileRunning:
         break; // the command's end said so
     case RunCycleEnd::What::SaveFailed:
+        if (end.failure.kind == olvenar::FailureKind::Unencodable) {
+            offerToRunAnyway(end.failure);
+            break;
+        }
         showMessage(inputNotSavedMessage(end.failure));
         m_status->showMessage(inputNotSavedStatus(end.failure));
         break;
@@ -219,12 +229,16 @@ void MainWindow::onRunCycleEnded(const RunCycleEnd &end)
     }
     }
     followRunInChain(end);
+    if (end.failure.kind != olvenar::FailureKind::Unencodable)
+        m_lastRequest = RunRequest();
     endCycle();
 }
 
 void MainWindow::showResult()
 {
     LoadedResult loaded = m_cycle->takeResult();
+    m_resultFormat = m_runFormat;
+    showOutputNotes(loaded.report);
     // Handing back the pages of a result of a gigabyte takes the system a tenth of a second:
     // the earlier result, unless the input area still shows it, goes on a worker.
     olvenar::TextDocument earlier = m_ui.result->document();

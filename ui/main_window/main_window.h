@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QSet>
 
 #include "core/command/run_chain.h"
 #include "core/history/command_history.h"
@@ -17,6 +21,7 @@
 
 class CommandRecall;
 class FindBar;
+class ExchangeMenu;
 class FolderMemory;
 class FolderPane;
 class HistoryList;
@@ -158,6 +163,26 @@ private:
     void onSaveChainTriggered();
     void updateChainAction();
 
+    // The exchange files' encoding (main_window_encoding.cpp).
+    void createExchangeMenu();
+    void onExchangeFormatChosen(const olvenar::ExchangeFormat &format);
+    void noteScriptEncoding(const QString &path, const QString &decodedAs);
+    std::optional<olvenar::ExchangeEncoding> scriptEncodingOf(const QString &path);
+    olvenar::ExchangeFormat exchangeFormatForRun(const QString &scriptPath, bool &followsScript);
+    static QString encodingNameOf(const olvenar::ExchangeFormat &format);
+    void offerToRunAnyway(const olvenar::Failure &failure);
+    void showOutputNotes(const OutputReport &report);
+
+    // Saving the result (main_window_save.cpp).
+    void createResultSaving();
+    void updateSaveResultAction();
+    void onSaveResultTriggered();
+    void confirmAndSaveResult(const QString &path, const olvenar::ExchangeFormat &format);
+    void saveResult(const QString &path, const olvenar::ExchangeFormat &format,
+                    bool replaceUnencodable);
+    void onResultSaved();
+    void offerToSaveAnyway(const olvenar::Failure &failure);
+
     MainWindowControls m_ui;
     StatusLine *m_status = nullptr;
     FindBar *m_find = nullptr;
@@ -201,4 +226,24 @@ private:
     olvenar::RunChain m_chain;
     bool m_movingUp = false;
     QAction *m_saveChain = nullptr;
+
+    ExchangeMenu *m_exchangeMenu = nullptr;
+    olvenar::ExchangeFormat m_exchangeFormat; // the menu's choice
+    // The scripts read so far, with the encoding that their runs follow (none for UTF-8 and
+    // ASCII), and those for which the user has picked in the menu since, which the menu's
+    // choice then governs.
+    QHash<QString, std::optional<olvenar::ExchangeEncoding>> m_scriptEncodings;
+    QSet<QString> m_scriptsFollowingMenu;
+    olvenar::ExchangeFormat m_runFormat; // of the run under way or last run
+    bool m_runFollowsScript = false;
+    RunRequest m_lastRequest; // kept until the cycle's end, to run again replacing
+    olvenar::ExchangeFormat m_resultFormat; // of the run that made the result
+
+    QAction *m_saveResult = nullptr;
+    QFutureWatcher<olvenar::Result<void>> m_resultSaving;
+    bool m_saveUnderWay = false; // from the confirmed choice to the write's end
+    QString m_lastSaveFolder;
+    QString m_savingPath;
+    olvenar::ExchangeFormat m_savingFormat;
+    bool m_savingOverFile = false;
 };

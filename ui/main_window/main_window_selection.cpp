@@ -81,6 +81,7 @@ void MainWindow::selectScript(const QString &path)
         showMessage(failureText(script.failure()));
         return;
     }
+    noteScriptEncoding(path, script->encodingName);
     QLabel *function = m_ui.function;
     for (int k = 0; k < 3; ++k)
         setCaption(k, kNoCaption);

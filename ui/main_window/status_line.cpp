@@ -109,6 +109,14 @@ void StatusLine::showOutcome(const RunOutcome &outcome, const OutcomeText &text)
     }
 }
 
+void StatusLine::appendNote(const QString &note)
+{
+    const QString text = m_message->fullText() + QStringLiteral("　") + note;
+    m_message->setFullText(text);
+    QString tip = m_message->toolTip();
+    m_message->setToolTip(tip.isEmpty() ? text : note + QStringLiteral("\n") + tip);
+}
+
 QString StatusLine::message() const
 {
     return m_message->fullText();

@@ -24,6 +24,8 @@ public:
     void showStopping();
     void showMessage(const QString &message);
     void showOutcome(const RunOutcome &outcome, const OutcomeText &text);
+    // Adds `note` after what the line says, keeping its colour and details.
+    void appendNote(const QString &note);
 
     QString message() const;
     OutcomeTone tone() const { return m_tone; }

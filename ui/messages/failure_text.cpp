@@ -85,6 +85,12 @@ QString failureText(const Failure &failure)
             .arg(QString::fromStdString(failure.subject));
     case FailureKind::AlreadyExists:
         return namingSubject(failure, QStringLiteral("同じ名前のファイルが既にあります"));
+    case FailureKind::Unencodable:
+        return namingSubject(
+            failure, QStringLiteral("選んだ文字コードでは表せない文字が %1 個あります（最初は %2 行目 %3 文字目）")
+                         .arg(failure.size)
+                         .arg(failure.line)
+                         .arg(failure.column));
     case FailureKind::NoDrive:
         if (failure.subject.empty())
             return QStringLiteral("ドライブが見つかりません。");

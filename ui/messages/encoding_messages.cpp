@@ -1,0 +1,61 @@
+#include "ui/messages/encoding_messages.h"
+
+#include <QLocale>
+
+namespace {
+
+// The character itself where it can be shown, with its code point either way.
+QString describeCharacter(char32_t character)
+{
+    const QString code =
+        QStringLiteral("U+%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper();
+    if (character < 0x20 || character == 0x7F || character > 0x10FFFF)
+        return code;
+    return QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&character, 1), code);
+}
+
+QString counted(qint64 count)
+{
+    return QLocale(QLocale::Japanese).toString(count);
+}
+
+} // namespace
+
+QString unencodableMessage(const olvenar::Failure &failure, const QString &encoding)
+{
+    return QStringLiteral("文字コード %1 では表せない文字があります。\n\n"
+                          "最初の文字: %2（%3 行目 %4 文字目）\n"
+                          "表せない文字の数: %5 個\n\n"
+                          "別の文字コードを選ぶか、表せない文字を「〓」に置き換えて実行できます。")
+        .arg(encoding, describeCharacter(failure.character.value_or(0xFFFD)), counted(failure.line),
+             counted(failure.column), counted(failure.size));
+}
+
+QString unencodableStatus(const olvenar::Failure &failure, const QString &encoding)
+{
+    return QStringLiteral("%1 では表せない文字が %2 個あります（最初は %3 行目 %4 文字目）")
+        .arg(encoding, counted(failure.size), counted(failure.line), counted(failure.column));
+}
+
+QString scriptEncodingNote(const QString &encoding)
+{
+    return QStringLiteral("文字コード: %1（スクリプトに合わせました）").arg(encoding);
+}
+
+QString outputReadAsNote(const QString &readAs, const QString &encoding)
+{
+    return QStringLiteral("結果は %1 ではないため、%2 として表示しました").arg(encoding, readAs);
+}
+
+QString outputReplacedNote(qint64 bytes, const QString &encoding)
+{
+    return QStringLiteral("結果のうち %1 バイトは %2 として読めないため、"
+                          "「\uFFFD」で表示しています")
+        .arg(counted(bytes), encoding);
+}
+
+QString outputBinaryNote()
+{
+    return QStringLiteral("警告: 結果はテキストではありません（バイナリ）。"
+                          "読めないバイトを「\uFFFD」で表示しています");
+}
