@@ -15,8 +15,9 @@ olvenar::Failure systemFailure(const QString &subject, const QString &message)
     return {olvenar::FailureKind::System, subject.toStdString(), message.toStdString()};
 }
 
-// A write cut short reports no error of its own, so writing the rest brings out why.
-bool writeAll(QIODevice &device, const char *data, qint64 size)
+} // namespace
+
+bool writeAllBytes(QIODevice &device, const char *data, qint64 size)
 {
     while (size > 0) {
         const qint64 written = device.write(data, size);
@@ -28,15 +29,13 @@ bool writeAll(QIODevice &device, const char *data, qint64 size)
     return true;
 }
 
-} // namespace
-
 olvenar::Result<void> writeEncodedText(QIODevice &device, const olvenar::TextDocument &text,
                                        const TextEncoding &encoding, const QString &subject)
 {
     bool written = true;
     if (!encoding.icuName) {
         text.forEachSpan(0, text.size(), [&](std::string_view span) {
-            written = written && writeAll(device, span.data(), qint64(span.size()));
+            written = written && writeAllBytes(device, span.data(), qint64(span.size()));
         });
         if (!written)
             return systemFailure(subject, device.errorString());
@@ -59,7 +58,7 @@ olvenar::Result<void> writeEncodedText(QIODevice &device, const olvenar::TextDoc
         // rest is still read through, to count them all.
         if (encoder.unencodable().count > 0 && !encoding.replaceUnencodable)
             continue;
-        written = writeAll(device, bytes.constData(), bytes.size());
+        written = writeAllBytes(device, bytes.constData(), bytes.size());
     } while (written && from < text.size());
     if (!written)
         return systemFailure(subject, device.errorString());

@@ -19,6 +19,10 @@ struct TextEncoding
     bool replaceUnencodable = false;
 };
 
+// Writes all of `size` bytes; a write cut short reports no error of its own, so writing the
+// rest brings out why (a full disk, a file-size limit). False with the device's error set.
+bool writeAllBytes(QIODevice &device, const char *data, qint64 size);
+
 // Writes all of `text` to `device` a part at a time, so that an encoded copy of a large text
 // is never held whole. A failure names `subject`: System with the device's message for a
 // write that fails (a full disk), Unencodable for what the encoding cannot hold.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files/document_text.h"
+#include "platform/files/encoded_writing.h"
 #include "platform/files/text_bytes.h"
 #include "platform/run/exchange_text.h"
 
@@ -14,20 +15,6 @@ namespace {
 olvenar::Failure systemFailure(const QString &path, const QString &message)
 {
     return {olvenar::FailureKind::System, path.toStdString(), message.toStdString()};
-}
-
-// Writes all of `data`; a write cut short reports no error of its own, so writing the rest
-// brings out why (a full disk, a file-size limit).
-bool writeAll(QFile &file, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const qint64 written = file.write(data, size);
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= written;
-    }
-    return true;
 }
 
 } // namespace
@@ -41,11 +28,11 @@ olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::Text
     bool written = true;
     if (exchangeTextIsHeldBytes()) {
         text.forEachSpan(0, text.size(), [&](std::string_view span) {
-            written = written && writeAll(file, span.data(), qint64(span.size()));
+            written = written && writeAllBytes(file, span.data(), qint64(span.size()));
         });
     } else {
         const QByteArray bytes = encodeExchangeText(textOf(text));
-        written = writeAll(file, bytes.constData(), bytes.size());
+        written = writeAllBytes(file, bytes.constData(), bytes.size());
     }
     // A short write or a failed flush (a full disk shows at either) is a failed save.
     if (!written || !file.flush()) {
@@ -68,9 +55,9 @@ olvenar::Result<olvenar::TextDocument> readExchangeDocument(const QString &path,
 {
     // A child that outlives the command may still be writing: what it adds is read, up to one
     // byte past the limit, so the text held never grows beyond it.
-    const olvenar::Result<olvenar::TextBufferPtr> read = readTextBuffer(
-        path, TextReading{.largest = largest < 0 ? largestLoadableText() : largest,
-                          .followGrowth = true});
+    const olvenar::Result<olvenar::TextBufferPtr> read =
+        readTextBuffer(path, TextReading{.largest = largest < 0 ? largestLoadableText() : largest,
+                                         .followGrowth = true});
     if (!read)
         return read.failure();
     return documentOfExchangeBytes(*read);
@@ -89,8 +76,7 @@ namespace {
 olvenar::TextDocument documentOfUtf8(std::string utf8)
 {
     auto owner = std::make_shared<const std::string>(std::move(utf8));
-    return olvenar::TextDocument(
-        olvenar::TextBuffer::make(owner->data(), owner->size(), owner, 2));
+    return olvenar::TextDocument(olvenar::TextBuffer::make(owner->data(), owner->size(), owner, 2));
 }
 
 } // namespace
@@ -119,9 +105,9 @@ olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::Text
 olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
                                                     const olvenar::ExchangeFormat &format)
 {
-    const olvenar::Result<olvenar::TextBufferPtr> read = readTextBuffer(
-        path, TextReading{.largest = largest < 0 ? largestLoadableText() : largest,
-                          .followGrowth = true});
+    const olvenar::Result<olvenar::TextBufferPtr> read =
+        readTextBuffer(path, TextReading{.largest = largest < 0 ? largestLoadableText() : largest,
+                                         .followGrowth = true});
     if (!read)
         return read.failure();
     const olvenar::TextBufferPtr &buffer = *read;
