@@ -251,6 +251,19 @@ void TextEncoder::followPosition(const char16_t *units, qsizetype count)
     }
 }
 
+namespace {
+
+// A code page of one byte per character reads almost any bytes cleanly, so its fitting says
+// nothing: such output stays as its bytes, shown with U+FFFD and handed on unchanged to the
+// next run, rather than turned into other characters on a guess.
+bool readsAsMultibyte(const QString &encodingName)
+{
+    const Converter converter = openConverter(encodingName.toLatin1().constData());
+    return converter && ucnv_getMaxCharSize(converter.get()) > 1;
+}
+
+} // namespace
+
 OutputReading readOutputBytes(const char *encoding, bool crLf, QByteArrayView bytes)
 {
     OutputReading reading;
@@ -267,7 +280,7 @@ OutputReading readOutputBytes(const char *encoding, bool crLf, QByteArrayView by
         reading.binary = detected.failure().kind == olvenar::FailureKind::NotText;
         return reading;
     }
-    if (detected->lossy)
+    if (detected->lossy || !readsAsMultibyte(detected->encodingName))
         return reading;
     QString text = detected->text;
     if (crLf)

@@ -367,7 +367,8 @@ TEST_F(RunCycleTest, AMovedUpResultReachesTheNextCommandByteForByte)
     // A byte that is not UTF-8, CR LF and no final line end: the area shows U+FFFD for the
     // byte it cannot read, and the next command gets that byte itself, with only the user's
     // edits changed.
-    const QByteArray produced("a\xff" "b\r\nc\xe3\x81\x82\nend");
+    const QByteArray produced("a\xff"
+                              "b\r\nc\xe3\x81\x82\nend");
     const char *const produce = "printf 'a\\377b\\r\\nc\\343\\201\\202\\nend'";
     QTemporaryDir dir;
     const QString seen = dir.filePath(QStringLiteral("seen.bin"));
@@ -390,7 +391,8 @@ TEST_F(RunCycleTest, AMovedUpResultReachesTheNextCommandByteForByte)
          produced + "Z"},
         {"typed at the start", [&] { typeAt(0, QStringLiteral("Z")); }, "Z" + produced},
         {"typed beside the byte", [&] { typeAt(1, QStringLiteral("Z")); },
-         QByteArray("aZ\xff" "b\r\nc\xe3\x81\x82\nend")},
+         QByteArray("aZ\xff"
+                    "b\r\nc\xe3\x81\x82\nend")},
         {"typed and undone",
          [&] {
              typeAt(0, QStringLiteral("Z"));
@@ -427,10 +429,12 @@ TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)
         QString expected;
     };
     const Case cases[] = {
-        {"wc -c", QStringLiteral("0\n")},                     // an empty input area
-        {"true", QString()},                                  // nothing on standard output
-        // Not UTF-8: read as an input file would be, here as windows-1252.
-        {"printf 'a\\377b'", QStringLiteral("a\u00FFb")},
+        {"wc -c", QStringLiteral("0\n")}, // an empty input area
+        {"true", QString()},              // nothing on standard output
+        // Not UTF-8, and no multibyte reading fits: the byte stays, shown as U+FFFD.
+        {"printf 'a\\377b'", QStringLiteral("a\uFFFDb")},
+        // Shift-JIS output: read as such ("日本語" in code page 932).
+        {"printf '\\223\\372\\226\\173\\214\\352'", QStringLiteral("日本語")},
         // UTF-8 with a stray byte that no reading fits.
         {"printf '日本語のテキスト\\377'", QStringLiteral("日本語のテキスト\uFFFD")},
         {"printf 'x\\000y'", QString::fromUtf16(u"x\0y", 3)}, // a binary byte
