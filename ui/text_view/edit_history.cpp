@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,10 @@ constexpr qsizetype kStepWeight = 32;
 // Enough for every ordinary edit and for one Move up of a text of a hundred megabytes: each
 // earlier text kept is one more text in memory beside the input, the result and the next
 // result, so two of that size would pass three times the text. Beyond the budget the oldest
-// steps go first, and the newest is kept so the last change can be taken back, unless it
-// alone is larger than half a gigabyte: a text of a gigabyte is not held twice for Undo.
-const EditHistory::Limits EditHistory::kDefaultLimits{qsizetype(1) << 27, qsizetype(1) << 29};
+// steps go first. The newest is always kept, whatever its size, so the last change can be
+// taken back: after Move up of a gigabyte, the earlier text may exist nowhere else.
+const EditHistory::Limits EditHistory::kDefaultLimits{qsizetype(1) << 27,
+                                                      std::numeric_limits<qsizetype>::max()};
 
 qsizetype EditHistory::weightOf(const Step &step)
 {
