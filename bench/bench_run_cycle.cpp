@@ -4,7 +4,7 @@
 // against the pipeline; the longest stretch in which the window processed no events; the peak
 // memory with both areas holding the text; the CPU that the tool itself uses while a command
 // runs and the status line shows its progress; and loading a text file, UTF-8 and Shift-JIS,
-// into the input area.
+// into the input area, and opening it in the window with the longest freeze while it loads.
 //
 // Further parts, each asked for by name after the repetitions: "scroll" loads each size and
 // times Ctrl+End and a jump to the middle, painted; "line" does the same for a text of one
@@ -304,6 +304,27 @@ int main(int argc, char **argv)
                     vimSjis, "-", haveVim ? loadSjis / vimSjis : 0.0, "-", "-",
                     loadSjis / readBytesSeconds(sjis));
         QFile::remove(sjis);
+
+        // Opening the file in the window, as a click in the input pane does: until the text is
+        // shown, and the longest stretch in which the window processed no events meanwhile.
+        {
+            bool shown = false;
+            const auto connection =
+                QObject::connect(input, &TextView::textChanged, [&] { shown = true; });
+            FreezeMeter freeze;
+            QElapsedTimer clock;
+            freeze.start();
+            clock.start();
+            window.openFiles({in});
+            while (!shown)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            input->viewport()->repaint();
+            const double open = clock.nsecsElapsed() / 1e9;
+            QObject::disconnect(connection);
+            std::printf("%-6s %-12s %9.3f %9s %9s %8s %8s %9.3f\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), "open file", open, "-",
+                        "-", "-", "-", freeze.stopSeconds());
+        }
 
         // The figure is for both areas holding the text: the loads above left earlier texts in
         // the input area's undo history, which a single load would not have.

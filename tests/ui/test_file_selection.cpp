@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include "support/message_boxes.h"
@@ -298,6 +299,106 @@ TEST_F(FileSelectionTest, PickRunAndSeeTheResult)
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     ASSERT_TRUE(olvenar_test::waitUntil([&] { return ended.count() > 0; }));
     EXPECT_EQ(window->findChild<TextView *>(QStringLiteral("Text1(1)"))->text(), QStringLiteral("ABC\nDEF\n"));
+}
+
+// Large input files are read on a worker; the window sets the bar low so that small files
+// stand for them. The text is what a click on a small file gives, as one step that Undo takes
+// back.
+class LargeInputFileTest : public FileSelectionTest
+{
+protected:
+    void SetUp() override
+    {
+        FileSelectionTest::SetUp();
+        window->setLargestInstantInput(1024);
+        input = window->findChild<InputArea *>(QStringLiteral("Text1(0)"));
+        input->replaceText(QStringLiteral("typed before\n"));
+    }
+
+    // A text of `lines` lines, with multi-byte characters and one line longer than a row, so
+    // that rows measured on the worker must match the text byte for byte.
+    static QByteArray largeText(const QByteArray &tag, int lines)
+    {
+        QByteArray text;
+        for (int i = 0; i < lines; ++i)
+            text += tag + " 行 " + QByteArray::number(i) + "\n";
+        text += QByteArray(kMaxRowBytes * 2 + 7, 'x') + "\n" + tag + " 終わり\n";
+        return text;
+    }
+
+    // Lets every worker end and the window take what they handed back.
+    static void settle()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    InputArea *input = nullptr;
+};
+
+TEST_F(LargeInputFileTest, LoadsOnAWorkerAndShowsTheFileByteForByte)
+{
+    const QByteArray bytes = largeText("大きい", 200000);
+    writeFile(files.filePath(QStringLiteral("big.txt")), bytes);
+    pick(0, files.path(), QStringLiteral("big.txt"));
+    ASSERT_TRUE(
+        olvenar_test::waitUntil([&] { return input->text() != QStringLiteral("typed before\n"); }));
+    EXPECT_EQ(input->text().toUtf8(), bytes);
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
+
+    // Scrolling to the end walks rows that were measured on the worker.
+    QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(input->cursorPosition(), input->text().size());
+
+    input->undo();
+    EXPECT_EQ(input->text(), QStringLiteral("typed before\n"));
+}
+
+TEST_F(LargeInputFileTest, TheNewestLoadWins)
+{
+    const QByteArray first = largeText("first", 300000);
+    writeFile(files.filePath(QStringLiteral("first.txt")), first);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } seconds[] = {
+        {"second-large.txt", largeText("second", 10)}, // read on a worker too
+        {"second-small.txt", "small\n"},               // read at once, before the first ends
+    };
+    for (const auto &second : seconds) {
+        SCOPED_TRACE(second.name);
+        writeFile(files.filePath(QString::fromUtf8(second.name)), second.bytes);
+        input->replaceText(QStringLiteral("typed before\n"));
+        pick(0, files.path(), QStringLiteral("first.txt"));
+        pick(0, files.path(), QString::fromUtf8(second.name));
+        settle();
+        EXPECT_EQ(input->text().toUtf8(), second.bytes);
+        input->undo();
+        EXPECT_EQ(input->text(), QStringLiteral("typed before\n")); // the first never came
+    }
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
+}
+
+TEST_F(LargeInputFileTest, AFileThatCannotBeReadLeavesTheTextAndSaysWhy)
+{
+    QByteArray binary = largeText("binary", 1000);
+    binary[10] = '\0';
+    writeFile(files.filePath(QStringLiteral("image.bin")), binary);
+    pick(0, files.path(), QStringLiteral("image.bin"));
+    settle();
+    EXPECT_EQ(input->text(), QStringLiteral("typed before\n"));
+    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
+}
+
+TEST_F(LargeInputFileTest, ClosingTheWindowWhileAFileLoadsIsSafe)
+{
+    writeFile(files.filePath(QStringLiteral("big.txt")), largeText("closing", 300000));
+    pick(0, files.path(), QStringLiteral("big.txt"));
+    window->close();
+    window.reset();
+    settle(); // no window to hand the text to; nothing may touch what is gone
 }
 
 } // namespace

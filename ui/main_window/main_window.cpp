@@ -102,6 +102,8 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     resize(sizeHint());
 
     createPanes();
+    connect(&m_inputLoading, &QFutureWatcher<std::shared_ptr<LoadedInputFile>>::finished, this,
+            &MainWindow::onInputFileLoaded);
     createResultSaving();
     createChain();
     m_fileMenu->addSeparator();
@@ -128,6 +130,8 @@ MainWindow::~MainWindow()
     }
     // A command that still runs ends, and the workers finish, before the window they report to.
     m_resultSaving.waitForFinished();
+    // A load under way reads only its own file and hands the text to no one once this is gone.
+    m_inputLoading.waitForFinished();
     delete m_cycle;
     m_cycle = nullptr;
 }

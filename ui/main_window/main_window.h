@@ -27,6 +27,7 @@ class FolderPane;
 class HistoryList;
 
 class InputArea;
+struct LoadedInputFile;
 namespace olvenar {
 class KeptHistory;
 class RegistryApi;
@@ -79,6 +80,10 @@ public:
     // click on it there loads it. What is not opened is named in a message.
     void openFiles(const QStringList &paths);
 
+    // Input files larger than this many bytes are read on a worker while the window goes on
+    // answering; smaller ones at once, as the click. Tests set a small one.
+    void setLargestInstantInput(qint64 bytes) { m_largestInstantInput = bytes; }
+
 signals:
     // A run cycle has ended, whatever its outcome; the window is idle again.
     void runCycleEnded();
@@ -110,6 +115,9 @@ private:
     // Selecting files and the hint window (main_window_selection.cpp).
     void onFileClicked(int pane);
     void loadInputFile(const QString &path);
+    void showInputFile(const QString &path, const olvenar::TextDocument &document,
+                       RowIndex *measured);
+    void onInputFileLoaded();
     void selectScript(const QString &path);
     void setCaption(int field, const QString &caption);
     QString hintTextOfSelectedScript() const;
@@ -246,4 +254,10 @@ private:
     QString m_savingPath;
     olvenar::ExchangeFormat m_savingFormat;
     bool m_savingOverFile = false;
+
+    // The input file being read on a worker. Each load counts on, so that a load that ends
+    // after a newer one began is dropped: the newest click, drop or command line wins.
+    QFutureWatcher<std::shared_ptr<LoadedInputFile>> m_inputLoading;
+    quint64 m_inputLoadSerial = 0;
+    qint64 m_largestInstantInput = 8 * 1024 * 1024;
 };

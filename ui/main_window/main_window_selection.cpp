@@ -3,24 +3,29 @@
 // its header fills the function label, the parameter fields and their captions.
 //
 // Files are read and decoded whole before anything is applied, so a header read and a hint
-// read never interleave, and no file stays open while events are processed.
+// read never interleave, and no file stays open while events are processed. A large input
+// file is read, decoded and measured on a worker, so that the window does not freeze while
+// it loads; only the finished text is handed to the input area.
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QtConcurrent>
 
 #include "core/script/script_command.h"
 #include "core/script/script_header.h"
 #include "core/settings/remembered_folders.h"
-#include "platform/files/input_file.h"
 #include "platform/desktop/script_files.h"
+#include "platform/files/input_file.h"
 #include "platform/files/text_file.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/messages/failure_text.h"
 #include "ui/main_window/hint_window.h"
-#include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/status_line.h"
 #include "ui/main_window/status_location.h"
+#include "ui/messages/failure_text.h"
+#include "ui/text_view/input_area.h"
 
 namespace {
 
@@ -53,15 +58,75 @@ void MainWindow::onFileClicked(int index)
         list->setFocus(Qt::OtherFocusReason);
 }
 
+// What a worker hands back for one input file: its text with the rows measured, or why it
+// could not be read. The worker holds nothing of the window's.
+struct LoadedInputFile
+{
+    quint64 serial = 0;
+    QString path;
+    std::optional<olvenar::Result<olvenar::TextDocument>> document;
+    RowIndex rows;
+};
+
 void MainWindow::loadInputFile(const QString &path)
 {
-    const olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path);
-    if (!loaded) {
-        showMessage(failureText(loaded.failure())); // the input area keeps what it held
+    const quint64 serial = ++m_inputLoadSerial; // any load still under way is now stale
+    if (QFileInfo(path).size() <= m_largestInstantInput) {
+        const olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path);
+        if (!loaded) {
+            showMessage(failureText(loaded.failure())); // the input area keeps what it held
+            return;
+        }
+        showInputFile(path, *loaded, nullptr);
         return;
     }
-    m_ui.input->replaceText(*loaded);
+    m_status->showMessage(QStringLiteral("読み込み中… %1").arg(QDir::toNativeSeparators(path)));
+    m_inputLoading.setFuture(QtConcurrent::run([serial, path] {
+        auto loaded = std::make_shared<LoadedInputFile>();
+        loaded->serial = serial;
+        loaded->path = path;
+        loaded->document = readInputDocument(path);
+        if (*loaded->document)
+            loaded->rows = buildRowIndex(**loaded->document);
+        return loaded;
+    }));
+}
+
+void MainWindow::showInputFile(const QString &path, const olvenar::TextDocument &document,
+                               RowIndex *measured)
+{
+    if (measured)
+        m_ui.input->replaceText(document, std::move(*measured));
+    else
+        m_ui.input->replaceText(document);
     m_location->showInputFile(path);
+}
+
+void MainWindow::onInputFileLoaded()
+{
+    // Taken once, and never waited for: a report may still arrive from a future that the
+    // watcher has since left, or after the one it watches has been handled.
+    const QFuture<std::shared_ptr<LoadedInputFile>> future = m_inputLoading.future();
+    if (!future.isFinished() || future.resultCount() == 0)
+        return;
+    const std::shared_ptr<LoadedInputFile> loaded = future.result();
+    m_inputLoading.setFuture(QFuture<std::shared_ptr<LoadedInputFile>>());
+    if (!loaded)
+        return;
+    if (loaded->serial != m_inputLoadSerial) {
+        // A file loaded at once since has taken its place (a newer load on a worker would have
+        // taken the watcher, and this one would never have been reported).
+        m_status->showMessage(QString());
+        return;
+    }
+    const QString shownPath = QDir::toNativeSeparators(loaded->path);
+    if (!*loaded->document) {
+        m_status->showMessage(QStringLiteral("読み込めませんでした: %1").arg(shownPath));
+        showMessage(failureText(loaded->document->failure())); // the input area keeps its text
+        return;
+    }
+    showInputFile(loaded->path, **loaded->document, &loaded->rows);
+    m_status->showMessage(QStringLiteral("読み込みました: %1").arg(shownPath));
 }
 
 void MainWindow::selectScript(const QString &path)

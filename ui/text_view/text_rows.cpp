@@ -284,3 +284,10 @@ TextDocument TextRows::replaceAll(TextDocument text)
     reset(std::move(text));
     return taken;
 }
+
+TextDocument TextRows::replaceAll(TextDocument text, RowIndex index)
+{
+    TextDocument taken = std::move(m_text);
+    reset(std::move(text), std::move(index));
+    return taken;
+}

@@ -30,6 +30,7 @@ public:
                                                         const olvenar::TextDocument &replacement);
     // Swaps the whole text for another, handing the earlier one back without a copy.
     olvenar::TextDocument replaceAll(olvenar::TextDocument text);
+    olvenar::TextDocument replaceAll(olvenar::TextDocument text, RowIndex index);
 
     // An editable view shows an empty row after a final newline, where the caret goes after
     // Enter at the end; it is in no index, as it holds no character.

@@ -73,6 +73,9 @@ public:
     // was, held meanwhile without a copy.
     void replaceAll(const QString &text);
     void replaceAll(const olvenar::TextDocument &document);
+    // The same with the rows of `document` measured already (buildRowIndex, on a worker), so
+    // that a text of many megabytes takes no measuring on the window's thread.
+    void replaceAll(const olvenar::TextDocument &document, RowIndex index);
     bool isUndoAvailable() const { return m_history.canUndo(); }
     bool isRedoAvailable() const { return m_history.canRedo(); }
 
@@ -165,13 +168,15 @@ private:
     // The user's and the program's edits: [from, to) becomes `text`, one step of the history.
     void replaceRange(qsizetype from, qsizetype to, const QString &text, EditHistory::Kind kind);
     void replaceRange(qsizetype from, qsizetype to, const olvenar::TextDocument &text,
-                      EditHistory::Kind kind);
+                      EditHistory::Kind kind, RowIndex *measured = nullptr);
     void deleteSelectionOr(qsizetype from, qsizetype to);
     void swapStep(EditHistory::Step &step);
     // Puts `replacement` in place of [position, position + length) and brings the row index,
     // cached layouts, scroll range, caret and listeners up to date; returns what it took out.
+    // `measured`, when given for a whole text, are its rows, taken instead of measuring them.
     olvenar::TextDocument swapText(qsizetype position, qsizetype length,
-                                   const olvenar::TextDocument &replacement, Caret caret);
+                                   const olvenar::TextDocument &replacement, Caret caret,
+                                   RowIndex *measured = nullptr);
     void notifyTextSwapped(qsizetype unitPosition, const olvenar::TextDocument &taken,
                            const olvenar::TextDocument &replacement, qsizetype caretAt);
     void notifyWholeText(const QString &oldHead);

@@ -59,6 +59,11 @@ void TextView::replaceAll(const olvenar::TextDocument &document)
     replaceRange(0, m_rows.size(), document, EditHistory::Kind::WholeText);
 }
 
+void TextView::replaceAll(const olvenar::TextDocument &document, RowIndex index)
+{
+    replaceRange(0, m_rows.size(), document, EditHistory::Kind::WholeText, &index);
+}
+
 void TextView::undo()
 {
     if (!m_history.canUndo())
@@ -156,7 +161,7 @@ void TextView::replaceRange(qsizetype from, qsizetype to, const QString &text,
 }
 
 void TextView::replaceRange(qsizetype from, qsizetype to, const olvenar::TextDocument &text,
-                            EditHistory::Kind kind)
+                            EditHistory::Kind kind, RowIndex *measured)
 {
     const qsizetype n = m_rows.size();
     from = std::clamp<qsizetype>(from, 0, n);
@@ -167,9 +172,9 @@ void TextView::replaceRange(qsizetype from, qsizetype to, const olvenar::TextDoc
     step.position = from;
     step.presentLength = qsizetype(text.size());
     step.kind = kind;
-    step.other =
-        swapText(from, to - from, text,
-                 kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange);
+    step.other = swapText(
+        from, to - from, text,
+        kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange, measured);
     m_lastChange = Change::Edit;
     m_lastChangeWhole = kind == EditHistory::Kind::WholeText;
     m_history.record(std::move(step));
@@ -187,7 +192,8 @@ void TextView::swapStep(EditHistory::Step &step)
 }
 
 olvenar::TextDocument TextView::swapText(qsizetype position, qsizetype length,
-                                         const olvenar::TextDocument &replacement, Caret caret)
+                                         const olvenar::TextDocument &replacement, Caret caret,
+                                         RowIndex *measured)
 {
     // A copy that shares the bytes: `replacement` may be the view's own text.
     const olvenar::TextDocument incoming = replacement;
@@ -199,7 +205,8 @@ olvenar::TextDocument TextView::swapText(qsizetype position, qsizetype length,
     if (position == 0 && length == m_rows.size()) {
         // The whole text changes hands without a copy either way, as Move up and its Undo
         // need for texts of a gigabyte.
-        taken = m_rows.replaceAll(incoming);
+        taken = measured ? m_rows.replaceAll(incoming, std::move(*measured))
+                         : m_rows.replaceAll(incoming);
         m_layouts.clear();
         m_layouts.measureContentWidth();
     } else {
