@@ -17,13 +17,13 @@
 //                        [parts: cycles,scroll,line,staying; default cycles]
 #include <QAccessible>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QScrollBar>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QLineEdit>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,11 +35,11 @@
 #include <vector>
 
 #include "bench_text.h"
-#include "platform/run/exchange_file.h"
 #include "platform/files/input_file.h"
+#include "platform/run/exchange_file.h"
 #include "platform/run/exchange_text.h"
-#include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
+#include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
 namespace {
@@ -118,14 +118,15 @@ double cpuSecondsOfThisProcess()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-        + usage.ru_stime.tv_usec / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
 }
-
 
 int openFileDescriptors()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
 }
 
 // Writes `text` as the exchange files hold it; returns its size in bytes. Only the file stays:
@@ -191,6 +192,31 @@ double medianLoadSeconds(InputArea &input, const QString &path, int repetitions)
     return median(loads);
 }
 
+// Opening a file in the window, as a click in the input pane does: until the text is shown,
+// and the longest stretch in which the window processed no events meanwhile.
+struct OpenTiming
+{
+    double seconds = 0;
+    double freeze = 0;
+};
+
+OpenTiming openInWindow(MainWindow &window, InputArea &input, const QString &path)
+{
+    bool shown = false;
+    const auto connection = QObject::connect(&input, &TextView::textChanged, [&] { shown = true; });
+    FreezeMeter freeze;
+    QElapsedTimer clock;
+    freeze.start();
+    clock.start();
+    window.openFiles({path});
+    while (!shown)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    input.viewport()->repaint();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    QObject::disconnect(connection);
+    return {seconds, freeze.stopSeconds()};
+}
+
 // An RTF document of about `bytes` bytes holding the generated text, as a word processor
 // writes Japanese: a Shift-JIS font and every non-ASCII character as \uN with a fallback.
 QByteArray generateRtf(qsizetype bytes)
@@ -202,7 +228,8 @@ QByteArray generateRtf(qsizetype bytes)
     for (QChar c : text) {
         if (c == QLatin1Char('\n'))
             rtf += "\\par\n";
-        else if (c.unicode() < 0x80 && c != QLatin1Char('\\') && c != QLatin1Char('{') && c != QLatin1Char('}'))
+        else if (c.unicode() < 0x80 && c != QLatin1Char('\\') && c != QLatin1Char('{') &&
+                 c != QLatin1Char('}'))
             rtf += char(c.unicode());
         else
             rtf += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
@@ -221,7 +248,8 @@ Cycle runCycle(MainWindow &window, const char *command, bool meterFreezes = true
     auto *result = window.findChild<TextView *>(QStringLiteral("Text1(1)"));
     window.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QString::fromUtf8(command));
     bool ended = false;
-    const auto connection = QObject::connect(&window, &MainWindow::runCycleEnded, [&] { ended = true; });
+    const auto connection =
+        QObject::connect(&window, &MainWindow::runCycleEnded, [&] { ended = true; });
     FreezeMeter freeze;
     QElapsedTimer clock;
     if (meterFreezes)
@@ -273,7 +301,8 @@ int main(int argc, char **argv)
         qint64 textBytes = 0;
         {
             // Only the file stays: the generated text is not the tool's memory.
-            const QByteArray bytes = encodeExchangeText(generateText(qsizetype(megabytes) * 1'000'000));
+            const QByteArray bytes =
+                encodeExchangeText(generateText(qsizetype(megabytes) * 1'000'000));
             QFile file(in);
             file.open(QIODevice::WriteOnly);
             file.write(bytes);
@@ -283,10 +312,13 @@ int main(int argc, char **argv)
         // Loading the file into the input area, against Vim opening and writing it, and
         // against reading the same bytes from disk.
         const double load = medianLoadSeconds(*input, in, repetitions);
-        const double vimOpen = haveVim ? secondsOf(QStringLiteral("vim"), {"-n", "-es", "-u", "NONE", "-c", "wq! " + out, in}) : 0;
+        const double vimOpen = haveVim
+                                   ? secondsOf(QStringLiteral("vim"),
+                                               {"-n", "-es", "-u", "NONE", "-c", "wq! " + out, in})
+                                   : 0;
         std::printf("%-6s %-12s %9.3f %9.3f %9s %8.2f %8s %9s   (%.2fx reading the bytes)\n",
-                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load file", load,
-                    vimOpen, "-", haveVim ? load / vimOpen : 0.0, "-", "-", load / readBytesSeconds(in));
+                    qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load file", load, vimOpen,
+                    "-", haveVim ? load / vimOpen : 0.0, "-", "-", load / readBytesSeconds(in));
 
         // The same text in Shift-JIS, which the input area decodes, against Vim reading it as
         // CP932 into UTF-8 and writing it back.
@@ -294,36 +326,22 @@ int main(int argc, char **argv)
         secondsOf(QStringLiteral("/bin/sh"),
                   {"-c", "iconv -c -f UTF-8 -t CP932 < '" + in + "' > '" + sjis + "'"});
         const double loadSjis = medianLoadSeconds(*input, sjis, repetitions);
-        const double vimSjis = haveVim
-            ? secondsOf(QStringLiteral("vim"), {"-n", "-es", "-u", "NONE", "--cmd",
-                                                "set encoding=utf-8 fileencodings=cp932", "-c",
-                                                "wq! " + out, sjis})
-            : 0;
+        const double vimSjis =
+            haveVim ? secondsOf(QStringLiteral("vim"), {"-n", "-es", "-u", "NONE", "--cmd",
+                                                        "set encoding=utf-8 fileencodings=cp932",
+                                                        "-c", "wq! " + out, sjis})
+                    : 0;
         std::printf("%-6s %-12s %9.3f %9.3f %9s %8.2f %8s %9s   (%.2fx reading the bytes)\n",
                     qPrintable(QStringLiteral("%1MB").arg(megabytes)), "load SJIS", loadSjis,
                     vimSjis, "-", haveVim ? loadSjis / vimSjis : 0.0, "-", "-",
                     loadSjis / readBytesSeconds(sjis));
         QFile::remove(sjis);
 
-        // Opening the file in the window, as a click in the input pane does: until the text is
-        // shown, and the longest stretch in which the window processed no events meanwhile.
         {
-            bool shown = false;
-            const auto connection =
-                QObject::connect(input, &TextView::textChanged, [&] { shown = true; });
-            FreezeMeter freeze;
-            QElapsedTimer clock;
-            freeze.start();
-            clock.start();
-            window.openFiles({in});
-            while (!shown)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            input->viewport()->repaint();
-            const double open = clock.nsecsElapsed() / 1e9;
-            QObject::disconnect(connection);
+            const OpenTiming open = openInWindow(window, *input, in);
             std::printf("%-6s %-12s %9.3f %9s %9s %8s %8s %9.3f\n",
-                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), "open file", open, "-",
-                        "-", "-", "-", freeze.stopSeconds());
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), "open file",
+                        open.seconds, "-", "-", "-", "-", open.freeze);
         }
 
         // The figure is for both areas holding the text: the loads above left earlier texts in
@@ -347,14 +365,17 @@ int main(int argc, char **argv)
                 if (haveVim)
                     vims.push_back(secondsOf(QStringLiteral("vim"),
                                              {"-n", "-es", "-u", "NONE", "-c",
-                                              QStringLiteral("%!") + QString::fromUtf8(command), "-c", "wq! " + out, in}));
-                pipes.push_back(secondsOf(QStringLiteral("/bin/sh"),
-                                          {"-c", QString::fromUtf8(command) + " < '" + in + "' > '" + out + "'"}));
+                                              QStringLiteral("%!") + QString::fromUtf8(command),
+                                              "-c", "wq! " + out, in}));
+                pipes.push_back(secondsOf(
+                    QStringLiteral("/bin/sh"),
+                    {"-c", QString::fromUtf8(command) + " < '" + in + "' > '" + out + "'"}));
             }
             const double vim = haveVim ? median(vims) : 0;
             std::printf("%-6s %-12s %9.3f %9.3f %9.3f %8.2f %8.2f %9.3f\n",
-                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), command, median(cycles), vim,
-                        median(pipes), haveVim ? median(cycles) / vim : 0.0, median(cycles) / median(pipes),
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)), command, median(cycles),
+                        vim, median(pipes), haveVim ? median(cycles) / vim : 0.0,
+                        median(cycles) / median(pipes),
                         *std::max_element(freezes.begin(), freezes.end()));
         }
         printPeak("through cycles with both areas holding the text");
@@ -440,10 +461,9 @@ int main(int argc, char **argv)
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
         writeTextFile(in, text);
         text = QString();
-        FreezeMeter freeze;
-        freeze.start();
-        const double load = medianLoadSeconds(*input, in, 1);
-        const double loadFreeze = freeze.stopSeconds();
+        const OpenTiming opened = openInWindow(window, *input, in);
+        const double load = opened.seconds;
+        const double loadFreeze = opened.freeze;
         input->setFocus();
         std::vector<double> ends, middles, keys;
         for (int r = 0; r < repetitions; ++r) {
@@ -507,9 +527,8 @@ int main(int argc, char **argv)
                     " threads %+ld (%ld to %ld)\n",
                     clock.nsecsElapsed() / 1e9, (at1000.residentKiB - at100.residentKiB) / 1024.0,
                     at100.residentKiB / 1024.0, at1000.residentKiB / 1024.0,
-                    at1000.descriptors - at100.descriptors, at100.descriptors,
-                    at1000.descriptors, at1000.threads - at100.threads, at100.threads,
-                    at1000.threads);
+                    at1000.descriptors - at100.descriptors, at100.descriptors, at1000.descriptors,
+                    at1000.threads - at100.threads, at100.threads, at1000.threads);
         // Undo keeps the earlier inputs up to its budget, which the first hundred or so
         // cycles of a megabyte fill; past that, memory must stay where it is.
         std::printf("1MB    from cycle 500 to 1,000 resident memory %+.1f MB (%.1f to %.1f)\n",
@@ -527,7 +546,8 @@ int main(int argc, char **argv)
         file.write(rtf);
         file.close();
         const double load = medianLoadSeconds(*input, rtfPath, repetitions);
-        std::printf("10MB   load RTF     %9.3f   (%.2fx reading the bytes)\n", load, load / readBytesSeconds(rtfPath));
+        std::printf("10MB   load RTF     %9.3f   (%.2fx reading the bytes)\n", load,
+                    load / readBytesSeconds(rtfPath));
     }
 
     // An empty text, so that the figure is the wait alone. The status line shows the run's
