@@ -5,11 +5,11 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QSet>
 
 #include "core/command/run_chain.h"
 #include "core/history/command_history.h"
@@ -32,7 +32,7 @@ namespace olvenar {
 class KeptHistory;
 class RegistryApi;
 class Regstry;
-}
+} // namespace olvenar
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -178,6 +178,11 @@ private:
     std::optional<olvenar::ExchangeEncoding> scriptEncodingOf(const QString &path);
     olvenar::ExchangeFormat exchangeFormatForRun(const QString &scriptPath, bool &followsScript);
     static QString encodingNameOf(const olvenar::ExchangeFormat &format);
+    // Asks whether to `action` with the characters the encoding cannot hold replaced; `then`
+    // learns the answer.
+    void askToReplaceUnencodable(const olvenar::Failure &failure, const QString &encoding,
+                                 const QString &action, const QString &buttonName,
+                                 std::function<void(bool replace)> then);
     void offerToRunAnyway(const olvenar::Failure &failure);
     void showOutputNotes(const OutputReport &report);
 
@@ -244,7 +249,7 @@ private:
     QSet<QString> m_scriptsFollowingMenu;
     olvenar::ExchangeFormat m_runFormat; // of the run under way or last run
     bool m_runFollowsScript = false;
-    RunRequest m_lastRequest; // kept until the cycle's end, to run again replacing
+    RunRequest m_lastRequest;               // kept until the cycle's end, to run again replacing
     olvenar::ExchangeFormat m_resultFormat; // of the run that made the result
 
     QAction *m_saveResult = nullptr;

@@ -69,26 +69,37 @@ QString MainWindow::encodingNameOf(const olvenar::ExchangeFormat &format)
     return QString::fromUtf8(olvenar::ExchangeEncodingName(format.encoding));
 }
 
-void MainWindow::offerToRunAnyway(const olvenar::Failure &failure)
+void MainWindow::askToReplaceUnencodable(const olvenar::Failure &failure, const QString &encoding,
+                                         const QString &action, const QString &buttonName,
+                                         std::function<void(bool replace)> then)
 {
-    const QString encoding = encodingNameOf(m_lastRequest.format);
     m_status->showMessage(unencodableStatus(failure, encoding));
-    auto *box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                                unencodableMessage(failure, encoding), QMessageBox::Cancel, this);
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                        unencodableMessage(failure, encoding, action), QMessageBox::Cancel, this);
     box->setObjectName(QStringLiteral("UnencodableMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *anyway = box->addButton(QStringLiteral("置き換えて実行"), QMessageBox::AcceptRole);
-    anyway->setObjectName(QStringLiteral("RunReplacing"));
+    QPushButton *replace =
+        box->addButton(QStringLiteral("置き換えて") + action, QMessageBox::AcceptRole);
+    replace->setObjectName(buttonName);
     box->button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    connect(box, &QMessageBox::finished, this, [this, box, anyway] {
-        RunRequest again = std::exchange(m_lastRequest, RunRequest());
-        if (box->clickedButton() != anyway || m_cycle->isRunning())
-            return;
-        again.replaceUnencodable = true;
-        if (const olvenar::Result<void> started = m_cycle->start(std::move(again)); !started)
-            m_status->showMessage(unencodableStatus(started.failure(), QString()));
-    });
+    connect(box, &QMessageBox::finished, this,
+            [box, replace, then = std::move(then)] { then(box->clickedButton() == replace); });
     box->open();
+}
+
+void MainWindow::offerToRunAnyway(const olvenar::Failure &failure)
+{
+    askToReplaceUnencodable(
+        failure, encodingNameOf(m_lastRequest.format), QStringLiteral("実行"),
+        QStringLiteral("RunReplacing"), [this](bool replace) {
+            RunRequest again = std::exchange(m_lastRequest, RunRequest());
+            if (!replace || m_cycle->isRunning())
+                return;
+            again.replaceUnencodable = true;
+            if (const olvenar::Result<void> started = m_cycle->start(std::move(again)); !started)
+                m_status->showMessage(unencodableStatus(started.failure(), QString()));
+        });
 }
 
 void MainWindow::showOutputNotes(const OutputReport &report)

@@ -126,20 +126,9 @@ void MainWindow::onResultSaved()
 
 void MainWindow::offerToSaveAnyway(const olvenar::Failure &failure)
 {
-    const QString encoding = encodingNameOf(m_savingFormat);
-    m_status->showMessage(unencodableStatus(failure, encoding));
-    QString text = unencodableMessage(failure, encoding);
-    text.replace(QStringLiteral("置き換えて実行"), QStringLiteral("置き換えて保存"));
-    auto *box = new QMessageBox(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                                text, QMessageBox::Cancel, this);
-    box->setObjectName(QStringLiteral("UnencodableMessage"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *anyway = box->addButton(QStringLiteral("置き換えて保存"), QMessageBox::AcceptRole);
-    anyway->setObjectName(QStringLiteral("SaveReplacing"));
-    box->button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    connect(box, &QMessageBox::finished, this, [this, box, anyway] {
-        if (box->clickedButton() == anyway)
-            saveResult(m_savingPath, m_savingFormat, true);
-    });
-    box->open();
+    askToReplaceUnencodable(failure, encodingNameOf(m_savingFormat), QStringLiteral("保存"),
+                            QStringLiteral("SaveReplacing"), [this](bool replace) {
+                                if (replace)
+                                    saveResult(m_savingPath, m_savingFormat, true);
+                            });
 }

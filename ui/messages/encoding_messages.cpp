@@ -21,14 +21,15 @@ QString counted(qint64 count)
 
 } // namespace
 
-QString unencodableMessage(const olvenar::Failure &failure, const QString &encoding)
+QString unencodableMessage(const olvenar::Failure &failure, const QString &encoding,
+                           const QString &action)
 {
     return QStringLiteral("文字コード %1 では表せない文字があります。\n\n"
                           "最初の文字: %2（%3 行目 %4 文字目）\n"
                           "表せない文字の数: %5 個\n\n"
-                          "別の文字コードを選ぶか、表せない文字を「〓」に置き換えて実行できます。")
+                          "別の文字コードを選ぶか、表せない文字を「〓」に置き換えて%6できます。")
         .arg(encoding, describeCharacter(failure.character.value_or(0xFFFD)), counted(failure.line),
-             counted(failure.column), counted(failure.size));
+             counted(failure.column), counted(failure.size), action);
 }
 
 QString unencodableStatus(const olvenar::Failure &failure, const QString &encoding)

@@ -8,8 +8,10 @@
 // a command's output read. `encoding` is the encoding's name as the menu shows it.
 
 // Names the first character that `encoding` cannot hold, its line and column, and how many
-// there are (a failure of kind Unencodable).
-QString unencodableMessage(const olvenar::Failure &failure, const QString &encoding);
+// there are (a failure of kind Unencodable), and that the user may `action` ("実行", "保存")
+// with them replaced.
+QString unencodableMessage(const olvenar::Failure &failure, const QString &encoding,
+                           const QString &action);
 QString unencodableStatus(const olvenar::Failure &failure, const QString &encoding);
 
 // The status line's words for a run whose encoding followed its script's.
