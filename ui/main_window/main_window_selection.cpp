@@ -18,6 +18,7 @@
 #include "core/settings/remembered_folders.h"
 #include "platform/desktop/script_files.h"
 #include "platform/files/input_file.h"
+#include "platform/files/text_limit.h"
 #include "platform/files/text_file.h"
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/main_window/hint_window.h"
@@ -71,7 +72,10 @@ struct LoadedInputFile
 void MainWindow::loadInputFile(const QString &path)
 {
     const quint64 serial = ++m_inputLoadSerial; // any load still under way is now stale
-    if (QFileInfo(path).size() <= m_largestInstantInput) {
+    // A file past the size limit is refused at once, before anything is read: only a file that
+    // will be read takes the worker.
+    const qint64 size = QFileInfo(path).size();
+    if (size <= m_largestInstantInput || size > largestLoadableText()) {
         const olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path);
         if (!loaded) {
             showMessage(failureText(loaded.failure())); // the input area keeps what it held
