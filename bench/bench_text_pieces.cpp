@@ -46,6 +46,17 @@ void BuildRowIndex(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * 10'000'000);
 }
 
+// The one pass over every byte of a loaded result: its line ends, its UTF-16 counts and
+// whether it is UTF-8, on one core and on two.
+void IndexTextBuffer(benchmark::State &state)
+{
+    static const QByteArray bytes = generateText(10'000'000).toUtf8();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(olvenar::TextBuffer::make(bytes.data(), std::size_t(bytes.size()),
+                                                           nullptr, unsigned(state.range(0))));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 void WriteThenReadExchangeFile(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -62,5 +73,6 @@ void WriteThenReadExchangeFile(benchmark::State &state)
 BENCHMARK(EncodeExchangeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecodeExchangeText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildRowIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(IndexTextBuffer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteThenReadExchangeFile)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

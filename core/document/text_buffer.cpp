@@ -54,6 +54,33 @@ struct Scan
     bool nonAscii = false;
 };
 
+#if defined(__SSE2__)
+// The sum of sixteen bytes that are each 0 or 1.
+std::size_t byteSum(__m128i ones)
+{
+    const __m128i sums = _mm_sad_epu8(ones, _mm_setzero_si128());
+    return std::size_t(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
+#endif
+
+// The first byte in [from, to) that is not ASCII, or `to`: the check of well-formed UTF-8
+// steps over the ASCII between characters sixteen bytes at a time.
+std::size_t nextNonAscii(const char *data, std::size_t from, std::size_t to)
+{
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i + 16 <= to; i += 16) {
+        const unsigned high = unsigned(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i))));
+        if (high != 0)
+            return i + std::size_t(std::countr_zero(high));
+    }
+#endif
+    while (i < to && static_cast<unsigned char>(data[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 // Finds the '\n' in [from, to) and counts UTF-16 units as well-formed text reads. This is the
 // one pass over every byte of a loaded text, so on x86 it takes sixteen bytes at a time.
 void scanSegment(const char *data, std::size_t from, std::size_t to, Scan &scan)
@@ -64,6 +91,7 @@ void scanSegment(const char *data, std::size_t from, std::size_t to, Scan &scan)
     const __m128i continuationBelow = _mm_set1_epi8(char(0xC0)); // signed: 0x80..0xBF < 0xC0
     const __m128i fourByteFrom = _mm_set1_epi8(char(0xEF));      // signed: 0xF0..0xFF > 0xEF
     const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
     for (; i + 16 <= to; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
         const unsigned high = unsigned(_mm_movemask_epi8(v));
@@ -75,12 +103,12 @@ void scanSegment(const char *data, std::size_t from, std::size_t to, Scan &scan)
             continue;
         }
         scan.nonAscii = true;
-        const unsigned continuation =
-            unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, continuationBelow)));
-        const unsigned fourByte = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(v, fourByteFrom), _mm_cmplt_epi8(v, zero))));
-        scan.units += 16 - std::size_t(std::popcount(continuation)) +
-                      std::size_t(std::popcount(fourByte));
+        // Counted in the vector registers: a portable build has no popcount instruction, and
+        // the library call costs more than the rest of the step.
+        const __m128i continuation = _mm_and_si128(_mm_cmplt_epi8(v, continuationBelow), one);
+        const __m128i fourByte = _mm_and_si128(
+            _mm_and_si128(_mm_cmpgt_epi8(v, fourByteFrom), _mm_cmplt_epi8(v, zero)), one);
+        scan.units += 16 - byteSum(continuation) + byteSum(fourByte);
     }
 #endif
     for (; i < to; ++i) {
@@ -126,7 +154,7 @@ void indexPart(const char *data, std::size_t size, Part &part)
             std::size_t i = std::max(checkedTo, position);
             while (i < end) {
                 if (static_cast<unsigned char>(data[i]) < 0x80) {
-                    ++i;
+                    i = nextNonAscii(data, i, end);
                     continue;
                 }
                 const std::size_t length = utf8::characterLength(data + i, part.to - i);
@@ -217,8 +245,9 @@ void TextBuffer::index(unsigned threads)
                           ? m_size
                           : std::max(from, partBoundary(m_data, m_size, m_size / threads * (k + 1)));
         parts[k].scan.newlines.narrow = narrow;
-        // Room for lines of 32 bytes on average, so that the list seldom moves as it grows.
-        parts[k].scan.newlines.reserve((parts[k].to - parts[k].from) / 32 + 16);
+        // Room for lines of 32 bytes on average, so that the list seldom moves as it grows;
+        // the first part's list has room for the whole text's, as the others join it.
+        parts[k].scan.newlines.reserve((k == 0 ? m_size : parts[k].to - parts[k].from) / 32 + 16);
         from = parts[k].to;
     }
     if (threads == 1) {
@@ -235,19 +264,17 @@ void TextBuffer::index(unsigned threads)
     std::size_t newlines = 0;
     for (const Part &part : parts)
         newlines += part.scan.newlines.size();
-    if (threads == 1) {
-        // The one part's list is the index as it stands.
-        m_newlines32 = std::move(parts[0].scan.newlines.offsets32);
-        m_newlines64 = std::move(parts[0].scan.newlines.offsets64);
-    } else if (narrow) {
+    // The first part's list becomes the index; the others' are added to it.
+    m_newlines32 = std::move(parts[0].scan.newlines.offsets32);
+    m_newlines64 = std::move(parts[0].scan.newlines.offsets64);
+    if (narrow)
         m_newlines32.reserve(newlines);
-    } else {
+    else
         m_newlines64.reserve(newlines);
-    }
     std::size_t units = 0;
     m_blocks.push_back({0, 0});
     for (Part &part : parts) {
-        if (threads > 1) {
+        if (&part != &parts[0]) {
             const Newlines &found = part.scan.newlines;
             m_newlines32.insert(m_newlines32.end(), found.offsets32.begin(), found.offsets32.end());
             m_newlines64.insert(m_newlines64.end(), found.offsets64.begin(), found.offsets64.end());

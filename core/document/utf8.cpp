@@ -42,44 +42,6 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 } // namespace
 
-std::size_t characterLength(const char *data, std::size_t available)
-{
-    const unsigned char lead = byteAt(data, 0);
-    if (lead < 0x80)
-        return 1;
-    // The second byte's range depends on the lead (no overlong forms, no surrogates, nothing
-    // past U+10FFFF); every later byte is a plain continuation byte.
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 1;
-    }
-    if (available < length)
-        return 1;
-    const unsigned char second = byteAt(data, 1);
-    if (second < low || second > high)
-        return 1;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!isContinuation(byteAt(data, i)))
-            return 1;
-    }
-    return length;
-}
-
 char16_t *decodeInto(std::string_view bytes, char16_t *out)
 {
     const char *data = bytes.data();

@@ -17,7 +17,44 @@ inline bool isContinuation(unsigned char byte)
 
 // How many bytes the character at `data[0]` takes: the length of a well-formed sequence, or 1.
 // `available` is how many bytes there are from `data` on (at least 1).
-std::size_t characterLength(const char *data, std::size_t available);
+// Inline: every pass that checks a text calls it once per character.
+inline std::size_t characterLength(const char *data, std::size_t available)
+{
+    const unsigned char lead = static_cast<unsigned char>(data[0]);
+    if (lead < 0x80)
+        return 1;
+    // The second byte's range depends on the lead (no overlong forms, no surrogates, nothing
+    // past U+10FFFF); every later byte is a plain continuation byte.
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 1;
+    }
+    if (available < length)
+        return 1;
+    const unsigned char second = static_cast<unsigned char>(data[1]);
+    if (second < low || second > high)
+        return 1;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!isContinuation(static_cast<unsigned char>(data[i])))
+            return 1;
+    }
+    return length;
+}
 
 // Appends the UTF-16 reading of `bytes` to `out`.
 void appendUtf16(std::string_view bytes, std::u16string &out);

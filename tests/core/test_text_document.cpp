@@ -225,6 +225,19 @@ TEST(TextBuffer, IndexedInPartsAsInOnePass)
     }
 }
 
+// The check of well-formed bytes steps over runs of ASCII at once: one bad byte anywhere in
+// such a run, in a block that holds other characters, must still be found.
+TEST(TextBuffer, FindsOneBadByteInALongRunOfAscii)
+{
+    for (const std::size_t at : {9u, 24u, 25u, 1000u, 16383u, 16384u, 16400u, 29999u}) {
+        std::string bytes = "日本語" + std::string(30000, 'a');
+        bytes[at] = '\xFF';
+        const auto buffer = TextBuffer::copyOf(bytes);
+        EXPECT_FALSE(buffer->isWellFormed()) << "bad byte at " << at;
+        EXPECT_EQ(buffer->units(), olvenar::utf8::utf16Length(bytes)) << "bad byte at " << at;
+    }
+}
+
 TEST(TextBuffer, ListsTheLinesTooLongForOneRow)
 {
     const std::string longLine(TextBuffer::kLongLineBytes + 1, 'x');
