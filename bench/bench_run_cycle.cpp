@@ -428,6 +428,18 @@ int main(int argc, char **argv)
                         " (reference 0.016 s)\n",
                         qPrintable(QStringLiteral("%1MB").arg(megabytes)), keys[0], keys[1]);
         }
+        // Undo of a Move up that replaced an edited input: the edited text, in pieces, comes
+        // back with its rows.
+        {
+            QTest::mouseClick(moveUp, Qt::LeftButton);
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+            input->viewport()->repaint();
+            std::printf("%-6s Undo of Move up over an edited input: %.4f s (reference 0.016 s)\n",
+                        qPrintable(QStringLiteral("%1MB").arg(megabytes)),
+                        clock.nsecsElapsed() / 1e9);
+        }
         printPeak("through chained cycles, Undo holding earlier inputs");
     }
 

@@ -253,8 +253,9 @@ TEST(TextViewRows, EditsKeepTheRowsInStepWithTheText)
 
     const olvenar::TextDocument earlier = doc(QStringLiteral("earlier\n"));
     rows.reset(earlier);
-    const olvenar::TextDocument handedBack = rows.replaceAll(doc(QStringLiteral("x\ny")));
+    const auto [handedBack, handedRows] = rows.replaceAll(doc(QStringLiteral("x\ny")));
     EXPECT_EQ(handedBack.soleBuffer(), earlier.soleBuffer()) << "the earlier text was copied";
+    EXPECT_EQ(handedRows, buildRowIndex(earlier));
     EXPECT_EQ(rows.document().utf8(), "x\ny");
     EXPECT_EQ(rows.rowCount(), 2);
 }

@@ -679,8 +679,9 @@ TEST(TextViewEditing, UndoAndRedoStepThroughEdits)
     EXPECT_TRUE(view.isUndoAvailable());
     EXPECT_FALSE(view.isRedoAvailable());
 
-    // Replacing the whole text is one step, and Undo brings back the very text it replaced.
-    const QString earlier = numberedLines(50000);
+    // Replacing the whole text is one step, and Undo brings back the very text it replaced,
+    // with its rows: a line long enough to be cut into rows tells them from another text's.
+    const QString earlier = numberedLines(50000) + QString(3 * kRowCap, u'w') + QStringLiteral("\nend");
     view.setText(earlier);
     EXPECT_FALSE(view.isUndoAvailable()) << "a new text starts a new history";
     view.setSelection(100, 100);
@@ -693,12 +694,14 @@ TEST(TextViewEditing, UndoAndRedoStepThroughEdits)
     EXPECT_EQ(view.cursorPosition(), 0);
     view.undo();
     EXPECT_TRUE(view.document().sharesBytesWith(editedBytes)) << "the replaced text was copied, not kept";
+    expectRowsMatchTheText(view);
     view.undo();
     EXPECT_TRUE(view.text() == earlier);
     EXPECT_FALSE(view.isUndoAvailable());
     view.redo();
     view.redo();
     EXPECT_EQ(view.text(), later);
+    expectRowsMatchTheText(view);
     view.undo();
     EXPECT_TRUE(view.text() == edited);
     expectRowsMatchTheText(view);

@@ -2,9 +2,11 @@
 
 #include <QtGlobal>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "core/document/text_document.h"
+#include "ui/text_view/row_index.h"
 
 // The undo and redo steps of an editable text. A step holds only what has to be put back to
 // reverse it, never the text that is in place now, so undoing and redoing are the same swap
@@ -35,6 +37,9 @@ public:
         qsizetype position = 0;      // where the step's text starts
         qsizetype presentLength = 0; // how long the step's text in the view is now
         olvenar::TextDocument other; // what a swap puts in its place
+        // The rows of `other` when it is a whole text: measuring an edited text of a
+        // gigabyte again, line by line, would hold the window for seconds.
+        std::optional<RowIndex> otherRows;
         Kind kind = Kind::Other;
     };
 

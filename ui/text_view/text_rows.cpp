@@ -278,16 +278,16 @@ std::pair<TextDocument, RowSplice> TextRows::replace(qsizetype position, qsizety
     return {std::move(taken), splice};
 }
 
-TextDocument TextRows::replaceAll(TextDocument text)
+std::pair<TextDocument, RowIndex> TextRows::replaceAll(TextDocument text)
 {
-    TextDocument taken = std::move(m_text);
+    std::pair<TextDocument, RowIndex> taken{std::move(m_text), std::move(m_index)};
     reset(std::move(text));
     return taken;
 }
 
-TextDocument TextRows::replaceAll(TextDocument text, RowIndex index)
+std::pair<TextDocument, RowIndex> TextRows::replaceAll(TextDocument text, RowIndex index)
 {
-    TextDocument taken = std::move(m_text);
+    std::pair<TextDocument, RowIndex> taken{std::move(m_text), std::move(m_index)};
     reset(std::move(text), std::move(index));
     return taken;
 }

@@ -28,9 +28,11 @@ public:
     // together with the rows the change touched; only the lines it touched are measured again.
     std::pair<olvenar::TextDocument, RowSplice> replace(qsizetype position, qsizetype length,
                                                         const olvenar::TextDocument &replacement);
-    // Swaps the whole text for another, handing the earlier one back without a copy.
-    olvenar::TextDocument replaceAll(olvenar::TextDocument text);
-    olvenar::TextDocument replaceAll(olvenar::TextDocument text, RowIndex index);
+    // Swaps the whole text for another, handing the earlier one back without a copy, with its
+    // rows, so that putting it back measures nothing.
+    std::pair<olvenar::TextDocument, RowIndex> replaceAll(olvenar::TextDocument text);
+    std::pair<olvenar::TextDocument, RowIndex> replaceAll(olvenar::TextDocument text,
+                                                          RowIndex index);
 
     // An editable view shows an empty row after a final newline, where the caret goes after
     // Enter at the end; it is in no index, as it holds no character.

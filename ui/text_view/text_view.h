@@ -173,10 +173,12 @@ private:
     void swapStep(EditHistory::Step &step);
     // Puts `replacement` in place of [position, position + length) and brings the row index,
     // cached layouts, scroll range, caret and listeners up to date; returns what it took out.
-    // `measured`, when given for a whole text, are its rows, taken instead of measuring them.
+    // `measured`, when given for a whole text, are its rows, taken instead of measuring them;
+    // `takenRows`, when the whole text is swapped, receives the rows of the text taken out.
     olvenar::TextDocument swapText(qsizetype position, qsizetype length,
                                    const olvenar::TextDocument &replacement, Caret caret,
-                                   RowIndex *measured = nullptr);
+                                   RowIndex *measured = nullptr,
+                                   std::optional<RowIndex> *takenRows = nullptr);
     void notifyTextSwapped(qsizetype unitPosition, const olvenar::TextDocument &taken,
                            const olvenar::TextDocument &replacement, qsizetype caretAt);
     void notifyWholeText(const QString &oldHead);

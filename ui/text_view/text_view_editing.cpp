@@ -174,7 +174,8 @@ void TextView::replaceRange(qsizetype from, qsizetype to, const olvenar::TextDoc
     step.kind = kind;
     step.other = swapText(
         from, to - from, text,
-        kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange, measured);
+        kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange, measured,
+        &step.otherRows);
     m_lastChange = Change::Edit;
     m_lastChangeWhole = kind == EditHistory::Kind::WholeText;
     m_history.record(std::move(step));
@@ -185,15 +186,17 @@ void TextView::swapStep(EditHistory::Step &step)
 {
     const qsizetype length = step.presentLength;
     const olvenar::TextDocument put = std::move(step.other);
+    std::optional<RowIndex> putRows = std::exchange(step.otherRows, std::nullopt);
     step.presentLength = qsizetype(put.size());
     step.other =
         swapText(step.position, length, put,
-                 step.kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange);
+                 step.kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange,
+                 putRows ? &*putRows : nullptr, &step.otherRows);
 }
 
 olvenar::TextDocument TextView::swapText(qsizetype position, qsizetype length,
                                          const olvenar::TextDocument &replacement, Caret caret,
-                                         RowIndex *measured)
+                                         RowIndex *measured, std::optional<RowIndex> *takenRows)
 {
     // A copy that shares the bytes: `replacement` may be the view's own text.
     const olvenar::TextDocument incoming = replacement;
@@ -205,8 +208,11 @@ olvenar::TextDocument TextView::swapText(qsizetype position, qsizetype length,
     if (position == 0 && length == m_rows.size()) {
         // The whole text changes hands without a copy either way, as Move up and its Undo
         // need for texts of a gigabyte.
-        taken = measured ? m_rows.replaceAll(incoming, std::move(*measured))
-                         : m_rows.replaceAll(incoming);
+        auto [text, rows] = measured ? m_rows.replaceAll(incoming, std::move(*measured))
+                                     : m_rows.replaceAll(incoming);
+        taken = std::move(text);
+        if (takenRows)
+            *takenRows = std::move(rows);
         m_layouts.clear();
         m_layouts.measureContentWidth();
     } else {
