@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -562,10 +563,14 @@ int main(int argc, char **argv)
                     load / readBytesSeconds(rtfPath));
     }
 
-    // An empty text, so that the figure is the wait alone. The status line shows the run's
-    // time and output twice a second meanwhile: the first command's output stays empty, the
-    // second's grows by a kilobyte every half second, so that the line changes at every update.
-    input->replaceText(QString());
+    // Empty areas, so that the figure is the wait alone: texts of a gigabyte left from above
+    // would be handed back to the system during the first wait, on a worker, and counted. The
+    // status line shows the run's time and output twice a second meanwhile: the first
+    // command's output stays empty, the second's grows by a kilobyte every half second, so
+    // that the line changes at every update.
+    input->setDocument(olvenar::TextDocument());
+    result->clear();
+    QThreadPool::globalInstance()->waitForDone();
     const char *const waits[][2] = {
         {"sleep 5", "a whole 'sleep 5' cycle"},
         {"for i in 1 2 3 4 5 6 7 8 9 10; do printf '%01023d\\n' 0; sleep 0.5; done",
