@@ -571,6 +571,11 @@ int main(int argc, char **argv)
     input->setDocument(olvenar::TextDocument());
     result->clear();
     QThreadPool::globalInstance()->waitForDone();
+    // One cycle first removes the exchange files that the cycles above left, which takes the
+    // system a tenth of a second of the tool's time for each gigabyte: the cost of those
+    // cycles, not of waiting.
+    runCycle(window, "cat", false);
+    QThreadPool::globalInstance()->waitForDone();
     const char *const waits[][2] = {
         {"sleep 5", "a whole 'sleep 5' cycle"},
         {"for i in 1 2 3 4 5 6 7 8 9 10; do printf '%01023d\\n' 0; sleep 0.5; done",
