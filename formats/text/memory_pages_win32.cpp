@@ -4,3 +4,7 @@
 void adviseLargePages(void *, qsizetype)
 {
 }
+
+void releasePagesInSteps(void *, qsizetype)
+{
+}

@@ -1,6 +1,7 @@
 #include "platform/files/document_text.h"
 
 #include "core/document/utf8.h"
+#include "formats/text/memory_pages.h"
 
 #include <memory>
 #include <string>
@@ -44,7 +45,9 @@ olvenar::TextDocument documentOf(const QString &text)
     second = std::string();
     const char *data = bytes->data();
     const std::size_t size = bytes->size();
-    return olvenar::TextDocument(olvenar::TextBuffer::make(data, size, std::move(bytes), 2));
+    const qsizetype capacity = qsizetype(bytes->capacity());
+    return olvenar::TextDocument(olvenar::TextBuffer::make(
+        data, size, releasedInSteps(std::move(bytes), data, capacity), 2));
 }
 
 QString textOf(const olvenar::TextDocument &document)

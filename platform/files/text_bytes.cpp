@@ -147,6 +147,7 @@ olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
                                 .limit = size};
     const qint64 length = bytes.size;
     char *data = bytes.data.get();
-    return olvenar::TextBuffer::make(data, std::size_t(length), std::move(bytes.data),
+    return olvenar::TextBuffer::make(data, std::size_t(length),
+                                     releasedInSteps(std::move(bytes.data), data, bytes.capacity),
                                      std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }

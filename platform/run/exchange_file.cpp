@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/text/memory_pages.h"
 #include "platform/files/document_text.h"
 #include "platform/files/encoded_writing.h"
 #include "platform/files/text_bytes.h"
@@ -76,7 +77,11 @@ namespace {
 olvenar::TextDocument documentOfUtf8(std::string utf8)
 {
     auto owner = std::make_shared<const std::string>(std::move(utf8));
-    return olvenar::TextDocument(olvenar::TextBuffer::make(owner->data(), owner->size(), owner, 2));
+    const char *data = owner->data();
+    const std::size_t size = owner->size();
+    const qsizetype capacity = qsizetype(owner->capacity());
+    return olvenar::TextDocument(
+        olvenar::TextBuffer::make(data, size, releasedInSteps(std::move(owner), data, capacity), 2));
 }
 
 } // namespace
