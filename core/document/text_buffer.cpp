@@ -293,6 +293,10 @@ void TextBuffer::index(unsigned threads)
     std::size_t lineStart = 0;
     const auto noteLine = [&](std::size_t line, std::size_t end, bool endsInNewline) {
         std::size_t length = end - lineStart;
+        // A line end of "\r\n" only shortens a line: one that could be neither listed nor the
+        // longest needs no look at its bytes, which would touch the whole text once more.
+        if (length <= kLongLineBytes && length <= m_longest.length)
+            return;
         if (endsInNewline && length > 0 && m_data[end - 1] == '\r')
             --length;
         if (length > kLongLineBytes)

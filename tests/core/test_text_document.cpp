@@ -242,13 +242,17 @@ TEST(TextBuffer, ListsTheLinesTooLongForOneRow)
 {
     const std::string longLine(TextBuffer::kLongLineBytes + 1, 'x');
     const std::string exact(TextBuffer::kLongLineBytes, 'y');
-    const std::string bytes = "short\n" + longLine + "\r\n" + exact + "\n" + longLine + "z";
+    // The last line is long but shorter than the longest before it: still listed.
+    const std::string bytes =
+        "short\n" + longLine + "\r\n" + exact + "\n" + longLine + "z\n" + longLine;
     const auto buffer = TextBuffer::copyOf(bytes);
-    ASSERT_EQ(buffer->longLines().size(), 2u);
+    ASSERT_EQ(buffer->longLines().size(), 3u);
     EXPECT_EQ(buffer->longLines()[0].line, 1u);
     EXPECT_EQ(buffer->longLines()[0].length, longLine.size()); // without "\r\n"
     EXPECT_EQ(buffer->longLines()[1].line, 3u);
     EXPECT_EQ(buffer->longLines()[1].length, longLine.size() + 1);
+    EXPECT_EQ(buffer->longLines()[2].line, 4u);
+    EXPECT_EQ(buffer->longLines()[2].length, longLine.size());
     EXPECT_EQ(buffer->longestLine().line, 3u);
 }
 
