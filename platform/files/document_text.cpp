@@ -32,22 +32,29 @@ olvenar::TextDocument documentOf(const QString &text)
     std::size_t middle = units.size() / 2;
     if (isHighSurrogate(units[middle - 1]))
         ++middle;
-    auto bytes = std::make_shared<std::string>();
-    bytes->reserve(3 * units.size());
+    std::string bytes;
+    bytes.reserve(3 * units.size());
     std::string second;
     std::thread encoder([&] {
         second.reserve(3 * (units.size() - middle));
         olvenar::utf8::appendUtf8(units.substr(middle), second);
     });
-    olvenar::utf8::appendUtf8(units.substr(0, middle), *bytes);
+    olvenar::utf8::appendUtf8(units.substr(0, middle), bytes);
     encoder.join();
-    bytes->append(second);
+    bytes.append(second);
     second = std::string();
-    const char *data = bytes->data();
-    const std::size_t size = bytes->size();
-    const qsizetype capacity = qsizetype(bytes->capacity());
-    return olvenar::TextDocument(olvenar::TextBuffer::make(
-        data, size, releasedInSteps(std::move(bytes), data, capacity), 2));
+    return documentOfUtf8(std::move(bytes));
+}
+
+olvenar::TextDocument documentOfUtf8(std::string utf8)
+{
+    // The string keeps the bytes where they are; its pages go back in steps when it goes.
+    auto owner = std::make_shared<const std::string>(std::move(utf8));
+    const char *data = owner->data();
+    const std::size_t size = owner->size();
+    const qsizetype capacity = qsizetype(owner->capacity());
+    return olvenar::TextDocument(
+        olvenar::TextBuffer::make(data, size, releasedInSteps(std::move(owner), data, capacity), 2));
 }
 
 QString textOf(const olvenar::TextDocument &document)

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "formats/text/memory_pages.h"
 #include "platform/files/document_text.h"
 #include "platform/files/encoded_writing.h"
 #include "platform/files/text_bytes.h"
@@ -71,20 +70,6 @@ olvenar::Result<QString> readExchangeFile(const QString &path, qint64 largest)
         return read.failure();
     return textOf(*read);
 }
-
-namespace {
-
-olvenar::TextDocument documentOfUtf8(std::string utf8)
-{
-    auto owner = std::make_shared<const std::string>(std::move(utf8));
-    const char *data = owner->data();
-    const std::size_t size = owner->size();
-    const qsizetype capacity = qsizetype(owner->capacity());
-    return olvenar::TextDocument(
-        olvenar::TextBuffer::make(data, size, releasedInSteps(std::move(owner), data, capacity), 2));
-}
-
-} // namespace
 
 olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::TextDocument &text,
                                         const olvenar::ExchangeFormat &format,
