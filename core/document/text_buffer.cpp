@@ -18,6 +18,9 @@ namespace {
 // Blocks of the UTF-16 count: a position's count is its block's plus a scan of at most this.
 constexpr std::size_t kBlockBytes = 16384;
 
+// How much indexing reads before it tells that it has read past it.
+constexpr std::size_t kReadPastStep = std::size_t(16) << 20;
+
 // Below this a text is indexed on one thread: starting another costs more than it saves.
 constexpr std::size_t kParallelFrom = std::size_t(8) << 20;
 
@@ -132,7 +135,8 @@ struct Part
     std::vector<std::size_t> blockUnits;  // units from the part's start to each block start
 };
 
-void indexPart(const char *data, std::size_t size, Part &part)
+void indexPart(const char *data, std::size_t size, Part &part,
+               const TextBuffer::ReadPast &readPast)
 {
     (void)size;
     for (std::size_t nominal = (part.from + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
@@ -145,6 +149,7 @@ void indexPart(const char *data, std::size_t size, Part &part)
     // are checked a piece at a time, while the piece is in the cache.
     std::size_t position = part.from;
     std::size_t checkedTo = part.from;
+    std::size_t toldTo = part.from;
     bool anyNonAscii = false;
     for (std::size_t b = 0; b <= part.blockStarts.size(); ++b) {
         const std::size_t end = b < part.blockStarts.size() ? part.blockStarts[b] : part.to;
@@ -169,20 +174,24 @@ void indexPart(const char *data, std::size_t size, Part &part)
             checkedTo = std::max(checkedTo, end);
         }
         anyNonAscii = anyNonAscii || part.scan.nonAscii;
-        if (b < part.blockStarts.size())
+        if (b < part.blockStarts.size()) {
             part.blockUnits[b] = part.scan.units;
-        position = end;
-    }
-    part.scan.nonAscii = anyNonAscii;
-    if (part.wellFormed) {
-        // A block starts at a character: continuation bytes count no unit, so stepping over
-        // them leaves the count as it is.
-        for (std::size_t &start : part.blockStarts) {
+            // A block starts at a character: continuation bytes count no unit, so stepping
+            // over them leaves the count as it is. Done here, while the bytes are at hand;
+            // bytes that are not UTF-8 place the starts again below.
+            std::size_t &start = part.blockStarts[b];
             while (start < part.to && utf8::isContinuation(static_cast<unsigned char>(data[start])))
                 ++start;
         }
-        return;
+        position = end;
+        if (readPast && (position - toldTo >= kReadPastStep || position == part.to)) {
+            readPast(data + toldTo, position - toldTo);
+            toldTo = position;
+        }
     }
+    part.scan.nonAscii = anyNonAscii;
+    if (part.wellFormed)
+        return;
     // Bytes that are not UTF-8 read sequence by sequence: count again from the part's start,
     // moving each block start to the next character start.
     std::size_t units = 0;
@@ -216,13 +225,13 @@ std::size_t partBoundary(const char *data, std::size_t size, std::size_t wanted)
 } // namespace
 
 std::shared_ptr<const TextBuffer> TextBuffer::make(const char *data, std::size_t size, Owner owner,
-                                                   unsigned threads)
+                                                   unsigned threads, const ReadPast &readPast)
 {
     std::shared_ptr<TextBuffer> buffer(new TextBuffer);
     buffer->m_data = size == 0 ? "" : data;
     buffer->m_size = size;
     buffer->m_owner = std::move(owner);
-    buffer->index(size >= kParallelFrom ? std::max(1u, threads) : 1u);
+    buffer->index(size >= kParallelFrom ? std::max(1u, threads) : 1u, readPast);
     return buffer;
 }
 
@@ -234,7 +243,7 @@ std::shared_ptr<const TextBuffer> TextBuffer::copyOf(std::string_view bytes)
     return make(data, size, std::move(copy));
 }
 
-void TextBuffer::index(unsigned threads)
+void TextBuffer::index(unsigned threads, const ReadPast &readPast)
 {
     const bool narrow = m_size <= UINT32_MAX;
     std::vector<Part> parts(threads);
@@ -251,12 +260,13 @@ void TextBuffer::index(unsigned threads)
         from = parts[k].to;
     }
     if (threads == 1) {
-        indexPart(m_data, m_size, parts[0]);
+        indexPart(m_data, m_size, parts[0], readPast);
     } else {
         std::vector<std::thread> workers;
         for (unsigned k = 1; k < threads; ++k)
-            workers.emplace_back([this, &parts, k] { indexPart(m_data, m_size, parts[k]); });
-        indexPart(m_data, m_size, parts[0]);
+            workers.emplace_back(
+                [this, &parts, &readPast, k] { indexPart(m_data, m_size, parts[k], readPast); });
+        indexPart(m_data, m_size, parts[0], readPast);
         for (std::thread &worker : workers)
             worker.join();
     }

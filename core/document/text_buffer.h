@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,16 @@ public:
     // views that cut them into rows.
     static constexpr std::size_t kLongLineBytes = 4096;
 
+    // Told, from the indexing threads, of stretches of a few megabytes that indexing has read
+    // and will not read again: bytes mapped from a file can give their pages back as it goes,
+    // so that indexing never holds the whole text in memory at once.
+    using ReadPast = std::function<void(const char *data, std::size_t bytes)>;
+
     // Indexes `size` bytes at `data`, kept alive by `owner`. With `threads` above 1, parts of
     // the bytes are indexed side by side.
     static std::shared_ptr<const TextBuffer> make(const char *data, std::size_t size, Owner owner,
-                                                  unsigned threads = 1);
+                                                  unsigned threads = 1,
+                                                  const ReadPast &readPast = {});
     static std::shared_ptr<const TextBuffer> copyOf(std::string_view bytes);
 
     const char *data() const { return m_data; }
@@ -62,7 +69,7 @@ public:
 
 private:
     TextBuffer() = default;
-    void index(unsigned threads);
+    void index(unsigned threads, const ReadPast &readPast);
 
     struct Block
     {

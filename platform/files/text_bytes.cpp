@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "formats/text/memory_pages.h"
+#include "platform/files/kept_file_map.h"
 
 namespace {
 
@@ -25,6 +26,14 @@ olvenar::Failure systemFailure(const QString &path, const QString &message,
                             .subject = path.toStdString(),
                             .systemMessage = message.toStdString(),
                             .operation = operation};
+}
+
+olvenar::Failure tooLargeFailure(const QString &path, qint64 size, qint64 largest)
+{
+    return olvenar::Failure{.kind = olvenar::FailureKind::TooLarge,
+                            .subject = path.toStdString(),
+                            .size = size,
+                            .limit = largest};
 }
 
 // Bytes that the buffer will own, not yet written: a fresh allocation of a text's size is
@@ -74,21 +83,40 @@ bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &g
     return true;
 }
 
+unsigned indexingThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
+
+olvenar::TextBufferPtr bufferOfMap(std::shared_ptr<KeptFileMap> map)
+{
+    const KeptFileMap &kept = *map;
+    const olvenar::TextBufferPtr buffer = olvenar::TextBuffer::make(
+        kept.data(), kept.size(), map, indexingThreads(),
+        [&kept](const char *data, std::size_t bytes) { kept.forgetPages(data, bytes); });
+    // What indexing touched after it had passed a stretch (a line's last byte, a second
+    // reading of bytes that are not UTF-8) goes back too.
+    kept.forgetPages(kept.data(), kept.size());
+    return buffer;
+}
+
 } // namespace
 
 olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
                                                        const TextReading &reading)
 {
+    if (reading.mapWhenKept) {
+        if (std::shared_ptr<KeptFileMap> map = KeptFileMap::map(path, kParallelFrom)) {
+            if (qint64(map->size()) > reading.largest)
+                return tooLargeFailure(path, qint64(map->size()), reading.largest);
+            return bufferOfMap(std::move(map));
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return systemFailure(path, file.errorString(), olvenar::Operation::Open);
     const qint64 largest = reading.largest;
-    const auto tooLarge = [&](qint64 size) {
-        return olvenar::Failure{.kind = olvenar::FailureKind::TooLarge,
-                                .subject = path.toStdString(),
-                                .size = size,
-                                .limit = largest};
-    };
+    const auto tooLarge = [&](qint64 size) { return tooLargeFailure(path, size, largest); };
     const qint64 size = file.isSequential() ? 0 : file.size();
     if (size > largest)
         return tooLarge(size);
@@ -149,5 +177,5 @@ olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
     char *data = bytes.data.get();
     return olvenar::TextBuffer::make(data, std::size_t(length),
                                      releasedInSteps(std::move(bytes.data), data, bytes.capacity),
-                                     std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+                                     indexingThreads());
 }

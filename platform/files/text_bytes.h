@@ -11,6 +11,10 @@ struct TextReading
 {
     qint64 largest = 0;          // more bytes than this are refused as TooLarge
     bool followGrowth = false;   // go on reading what a writer adds meanwhile, up to `largest`
+    // A large file that nothing writes to is mapped instead of read where the system keeps it
+    // from changing (see KeptFileMap): its pages are handed back as it is indexed, so that the
+    // text costs the process little memory of its own.
+    bool mapWhenKept = false;
 };
 
 // A file larger than `largest` is refused before any of it is read (TooLarge, with its size

@@ -93,11 +93,13 @@ olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::Text
 }
 
 olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
-                                                    const olvenar::ExchangeFormat &format)
+                                                    const olvenar::ExchangeFormat &format,
+                                                    bool settled)
 {
     const olvenar::Result<olvenar::TextBufferPtr> read =
         readTextBuffer(path, TextReading{.largest = largest < 0 ? largestLoadableText() : largest,
-                                         .followGrowth = true});
+                                         .followGrowth = true,
+                                         .mapWhenKept = settled});
     if (!read)
         return read.failure();
     const olvenar::TextBufferPtr &buffer = *read;

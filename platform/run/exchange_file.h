@@ -46,6 +46,9 @@ struct ExchangeReading
 
 // Reads the output in a chosen format, as readExchangeDocument reads it (with the same
 // failures). Output that is valid in the format costs nothing more to read in the platform's
-// own format; other output is read as input files are read (see readOutputBytes).
+// own format; other output is read as input files are read (see readOutputBytes). Once
+// nothing that the command started is left (`settled`), a large output is mapped where the
+// system keeps it unchanged (see TextReading::mapWhenKept).
 olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
-                                                    const olvenar::ExchangeFormat &format);
+                                                    const olvenar::ExchangeFormat &format,
+                                                    bool settled = false);

@@ -1,0 +1,252 @@
+#include "platform/files/kept_file_map.h"
+
+#include <QFile>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+#endif
+
+#if defined(__linux__)
+
+// The maps that hold a read lease on their file. Linux breaks the lease when anything opens
+// the file for writing or truncates it: the opener waits, and this process gets a signal
+// naming the handle. The signal's handler only passes the handle on through a pipe; a thread
+// of its own copies the bytes into anonymous memory, moves that memory over the mapping's
+// addresses, and gives the lease up, which lets the opener go on.
+struct KeptFileMaps
+{
+    // Beyond this many, files are read: each map keeps a handle open.
+    static constexpr std::size_t kMostMaps = 64;
+
+    // Sent through the pipe instead of a handle: maps are waiting to be let go.
+    static constexpr int kDispose = -1;
+
+    // A map no longer used, with the handle that still holds its file.
+    struct Disposal
+    {
+        char *data;
+        std::size_t size;
+        int handle; // -1 once its bytes were copied
+    };
+
+    std::mutex mutex;
+    std::vector<KeptFileMap *> maps;
+    std::vector<Disposal> disposals;
+    int signalNumber = 0;
+    int pipe[2] = {-1, -1};
+    bool ready = false;
+
+    static KeptFileMaps &instance()
+    {
+        // Never destroyed: its thread may still wait on it while the process ends.
+        static KeptFileMaps *maps = new KeptFileMaps;
+        return *maps;
+    }
+
+    // Where the signal's handler writes: a plain number that it can read at any moment.
+    static inline volatile int handlerPipe = -1;
+
+    static void onLeaseBroken(int, siginfo_t *info, void *)
+    {
+        const int saved = errno;
+        const int handle = info->si_fd;
+        [[maybe_unused]] const ssize_t written = ::write(handlerPipe, &handle, sizeof handle);
+        errno = saved;
+    }
+
+    // The signal, its handler, the pipe and the thread, once; false where any is refused or
+    // the signal is someone else's already.
+    bool setUp()
+    {
+        static std::once_flag once;
+        std::call_once(once, [this] {
+            signalNumber = SIGRTMIN + 4;
+            struct sigaction earlier = {};
+            if (sigaction(signalNumber, nullptr, &earlier) != 0 ||
+                (earlier.sa_flags & SA_SIGINFO) != 0 || earlier.sa_handler != SIG_DFL)
+                return;
+            if (::pipe2(pipe, O_CLOEXEC) != 0)
+                return;
+            // The handler must never wait. The pipe holds thousands of handles, far more than
+            // there are maps, so none is lost.
+            ::fcntl(pipe[1], F_SETFL, O_NONBLOCK);
+            handlerPipe = pipe[1];
+            struct sigaction action = {};
+            action.sa_sigaction = &KeptFileMaps::onLeaseBroken;
+            action.sa_flags = SA_SIGINFO | SA_RESTART;
+            sigemptyset(&action.sa_mask);
+            if (sigaction(signalNumber, &action, nullptr) != 0)
+                return;
+            std::thread([this] {
+                for (;;) {
+                    int handle = -1;
+                    const ssize_t got = ::read(pipe[0], &handle, sizeof handle);
+                    if (got == sizeof handle && handle == kDispose)
+                        dispose();
+                    else if (got == sizeof handle)
+                        copyBeforeWriter(handle);
+                    else if (got < 0 && errno != EINTR)
+                        return;
+                }
+            }).detach();
+            ready = true;
+        });
+        return ready;
+    }
+
+    // Letting a map go costs time that no other thread should wait for: when its file was
+    // removed meanwhile, as the files of earlier runs are, closing the last handle frees the
+    // file's pages and its blocks on the disk, a second or so for a gigabyte.
+    void dispose()
+    {
+        std::vector<Disposal> taken;
+        {
+            const std::lock_guard lock(mutex);
+            taken.swap(disposals);
+        }
+        // A few megabytes at a time: unmapping a gigabyte whose pages were all touched (a
+        // search, a screen reader reading it all) in one call holds the process's map of its
+        // memory for a tenth of a second, and the window's thread would wait to ask for memory.
+        constexpr std::size_t kStep = std::size_t(16) << 20;
+        for (const Disposal &disposal : taken) {
+            for (std::size_t done = 0; done < disposal.size; done += kStep)
+                ::munmap(disposal.data + done, std::min(kStep, disposal.size - done));
+            if (disposal.handle >= 0)
+                ::close(disposal.handle); // gives the lease up
+        }
+    }
+
+    void copyBeforeWriter(int handle)
+    {
+        const std::lock_guard lock(mutex);
+        const auto found = std::find_if(maps.begin(), maps.end(), [handle](KeptFileMap *map) {
+            return map->m_handle == handle;
+        });
+        // A signal for a handle closed since, or reused by a map whose lease stands, needs
+        // nothing.
+        if (found == maps.end() || ::fcntl(handle, F_GETLEASE) == F_RDLCK)
+            return;
+        KeptFileMap &map = **found;
+        void *copy =
+            ::mmap(nullptr, map.m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (copy != MAP_FAILED) {
+            bool copied = true;
+            // The writer waits until the lease is given up, so the file still holds the bytes.
+            for (std::size_t done = 0; copied && done < map.m_size;) {
+                const ssize_t got = ::pread(handle, static_cast<char *>(copy) + done,
+                                            map.m_size - done, off_t(done));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                copied = got > 0;
+                done += copied ? std::size_t(got) : 0;
+            }
+            // One step: a reader on another thread sees the file's bytes or the copy's, alike.
+            if (copied)
+                copied = ::mremap(copy, map.m_size, map.m_size, MREMAP_MAYMOVE | MREMAP_FIXED,
+                                  const_cast<char *>(map.m_data)) != MAP_FAILED;
+            if (!copied)
+                ::munmap(copy, map.m_size);
+        }
+        ::fcntl(handle, F_SETLEASE, F_UNLCK);
+        ::close(handle);
+        map.m_handle = -1;
+    }
+};
+
+std::shared_ptr<KeptFileMap> KeptFileMap::map(const QString &path, qint64 smallest)
+{
+    KeptFileMaps &maps = KeptFileMaps::instance();
+    if (!maps.setUp())
+        return nullptr;
+    // Made under the lock: a writer's signal that comes at once must find the map.
+    const std::lock_guard lock(maps.mutex);
+    if (maps.maps.size() >= KeptFileMaps::kMostMaps)
+        return nullptr;
+    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return nullptr;
+    const auto giveUp = [handle] {
+        ::close(handle);
+        return nullptr;
+    };
+    struct stat status = {};
+    if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < smallest ||
+        status.st_size <= 0)
+        return giveUp();
+    // The lease is refused while anything holds the file open for writing.
+    if (::fcntl(handle, F_SETSIG, maps.signalNumber) != 0 ||
+        ::fcntl(handle, F_SETLEASE, F_RDLCK) != 0)
+        return giveUp();
+    // Its size cannot change from here on.
+    if (::fstat(handle, &status) != 0 || status.st_size < smallest || status.st_size <= 0)
+        return giveUp();
+    const auto size = std::size_t(status.st_size);
+    void *data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, handle, 0);
+    if (data == MAP_FAILED)
+        return giveUp();
+    std::shared_ptr<KeptFileMap> map(new KeptFileMap);
+    map->m_data = static_cast<const char *>(data);
+    map->m_size = size;
+    map->m_handle = handle;
+    maps.maps.push_back(map.get());
+    return map;
+}
+
+KeptFileMap::~KeptFileMap()
+{
+    KeptFileMaps &maps = KeptFileMaps::instance();
+    {
+        const std::lock_guard lock(maps.mutex);
+        std::erase(maps.maps, this);
+        maps.disposals.push_back({const_cast<char *>(m_data), m_size, m_handle});
+    }
+    // Should the pipe be full, the thread has plenty to wake for and takes every disposal.
+    const int dispose = KeptFileMaps::kDispose;
+    [[maybe_unused]] const ssize_t written = ::write(maps.pipe[1], &dispose, sizeof dispose);
+}
+
+void KeptFileMap::forgetPages(const char *data, std::size_t bytes) const
+{
+    KeptFileMaps &maps = KeptFileMaps::instance();
+    const std::lock_guard lock(maps.mutex);
+    // Copied bytes live nowhere else: handing their pages back would lose them.
+    if (m_handle < 0)
+        return;
+    const auto pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (start + bytes) & ~(pageSize - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void *>(first), end - first, MADV_DONTNEED);
+}
+
+#else
+
+// Other systems have no lease to tell of a writer; files are read instead.
+struct KeptFileMaps
+{
+};
+
+std::shared_ptr<KeptFileMap> KeptFileMap::map(const QString &, qint64)
+{
+    return nullptr;
+}
+
+KeptFileMap::~KeptFileMap() = default;
+
+void KeptFileMap::forgetPages(const char *, std::size_t) const
+{
+}
+
+#endif
