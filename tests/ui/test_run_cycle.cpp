@@ -421,6 +421,22 @@ TEST_F(RunCycleTest, AMovedUpResultReachesTheNextCommandByteForByte)
     EXPECT_EQ(olvenar_test::fileBytes(seen), QByteArray("shown\n"));
 }
 
+TEST_F(RunCycleTest, ALargeMovedUpResultOutlivesACommandThatCutsItsFileShort)
+{
+    // Over the size from which a result is mapped from its file rather than read: the next
+    // command cuts that very file short (its standard input, opened anew for writing). The
+    // input area must keep every byte, and the run after it must read them all.
+    runToEnd("yes 'a line of text, 日本語' | head -n 400000");
+    const QString produced = result->text();
+    ASSERT_GT(produced.toUtf8().size(), 8 << 20);
+    click("Command3");
+    runToEnd(": > /dev/stdin; echo cut");
+    EXPECT_EQ(result->text(), QStringLiteral("cut\n"));
+    EXPECT_EQ(input->text(), produced);
+    runToEnd("wc -c");
+    EXPECT_EQ(result->text().trimmed(), QString::number(produced.toUtf8().size()));
+}
+
 TEST_F(RunCycleTest, AwkwardOutputIsShownSoundly)
 {
     struct Case
