@@ -129,23 +129,32 @@ struct KeptFileMaps
 
     void copyBeforeWriter(int handle)
     {
-        const std::lock_guard lock(mutex);
-        const auto found = std::find_if(maps.begin(), maps.end(), [handle](KeptFileMap *map) {
-            return map->m_handle == handle;
-        });
-        // A signal for a handle closed since, or reused by a map whose lease stands, needs
-        // nothing.
-        if (found == maps.end() || ::fcntl(handle, F_GETLEASE) == F_RDLCK)
-            return;
-        KeptFileMap &map = **found;
+        char *data = nullptr;
+        std::size_t size = 0;
+        {
+            const std::lock_guard lock(mutex);
+            const auto found = std::find_if(maps.begin(), maps.end(), [handle](KeptFileMap *map) {
+                return map->m_handle == handle;
+            });
+            // A signal for a handle closed since, or reused by a map whose lease stands, needs
+            // nothing.
+            if (found == maps.end() || ::fcntl(handle, F_GETLEASE) == F_RDLCK)
+                return;
+            data = const_cast<char *>((*found)->m_data);
+            size = (*found)->m_size;
+            // From here on the pages are never handed back, and the handle is this thread's
+            // to close. The map itself is let go on this thread too, so not while it copies;
+            // and no other thread waits for the copy.
+            (*found)->m_handle = -1;
+        }
         void *copy =
-            ::mmap(nullptr, map.m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (copy != MAP_FAILED) {
             bool copied = true;
             // The writer waits until the lease is given up, so the file still holds the bytes.
-            for (std::size_t done = 0; copied && done < map.m_size;) {
-                const ssize_t got = ::pread(handle, static_cast<char *>(copy) + done,
-                                            map.m_size - done, off_t(done));
+            for (std::size_t done = 0; copied && done < size;) {
+                const ssize_t got =
+                    ::pread(handle, static_cast<char *>(copy) + done, size - done, off_t(done));
                 if (got < 0 && errno == EINTR)
                     continue;
                 copied = got > 0;
@@ -153,14 +162,13 @@ struct KeptFileMaps
             }
             // One step: a reader on another thread sees the file's bytes or the copy's, alike.
             if (copied)
-                copied = ::mremap(copy, map.m_size, map.m_size, MREMAP_MAYMOVE | MREMAP_FIXED,
-                                  const_cast<char *>(map.m_data)) != MAP_FAILED;
+                copied =
+                    ::mremap(copy, size, size, MREMAP_MAYMOVE | MREMAP_FIXED, data) != MAP_FAILED;
             if (!copied)
-                ::munmap(copy, map.m_size);
+                ::munmap(copy, size);
         }
         ::fcntl(handle, F_SETLEASE, F_UNLCK);
         ::close(handle);
-        map.m_handle = -1;
     }
 };
 
