@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "formats/text/memory_pages.h"
+
 #if defined(__linux__)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -115,13 +117,11 @@ struct KeptFileMaps
             const std::lock_guard lock(mutex);
             taken.swap(disposals);
         }
-        // A few megabytes at a time: unmapping a gigabyte whose pages were all touched (a
-        // search, a screen reader reading it all) in one call holds the process's map of its
-        // memory for a tenth of a second, and the window's thread would wait to ask for memory.
-        constexpr std::size_t kStep = std::size_t(16) << 20;
         for (const Disposal &disposal : taken) {
-            for (std::size_t done = 0; done < disposal.size; done += kStep)
-                ::munmap(disposal.data + done, std::min(kStep, disposal.size - done));
+            // Pages that a search or a screen reader touched go back a few megabytes at a
+            // time first, as a large buffer's do, so that unmapping holds nobody up.
+            releasePagesInSteps(disposal.data, qsizetype(disposal.size));
+            ::munmap(disposal.data, disposal.size);
             if (disposal.handle >= 0)
                 ::close(disposal.handle); // gives the lease up
         }

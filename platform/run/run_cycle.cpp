@@ -260,7 +260,8 @@ void RunCycle::onCommandFinished(const RunOutcome &outcome)
         [path = m_folder.outputPath(), largest = largestLoadableResult(), prepare = m_prepare,
          settled, format = m_request.format] {
             Loading loading;
-            olvenar::Result<ExchangeReading> read = readExchangeOutput(path, largest, format, settled);
+            olvenar::Result<ExchangeReading> read =
+                readExchangeOutput(path, largest, format, settled);
             if (read) {
                 loading.read = std::move(read->document);
                 loading.report = std::move(read->report);
