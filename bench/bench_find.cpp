@@ -23,7 +23,7 @@
 #include "bench_text.h"
 #include "core/document/text_document.h"
 #include "core/document/text_search.h"
-#include "ui/main_window/find_bar.h"
+#include "ui/find/find_bar.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/text_view.h"
 
@@ -133,7 +133,7 @@ int main(int argc, char **argv)
     window.show();
     (void)QTest::qWaitForWindowExposed(&window);
     TextView *result = window.controls().result;
-    result->setDocument(text);
+    result->resetDocument(text);
     auto *bar = window.findChild<FindBar *>(QStringLiteral("FindBar"));
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("FindText"));
     std::vector<double> held;

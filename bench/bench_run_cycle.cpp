@@ -186,7 +186,7 @@ double medianLoadSeconds(InputArea &input, const QString &path, int repetitions)
         QElapsedTimer clock;
         clock.start();
         const olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path);
-        input.replaceText(loaded ? *loaded : olvenar::TextDocument());
+        input.replaceWholeText(loaded ? *loaded : olvenar::TextDocument(), TextOrigin::File);
         input.viewport()->repaint();
         loads.push_back(clock.nsecsElapsed() / 1e9);
     }
@@ -347,7 +347,7 @@ int main(int argc, char **argv)
 
         // The figure is for both areas holding the text: the loads above left earlier texts in
         // the input area's undo history, which a single load would not have.
-        input->setDocument(readExchangeDocument(in).value());
+        input->resetDocument(readExchangeDocument(in).value());
         resetPeakResident();
         const auto printPeak = [&](const char *what) {
             const long peak = statusKiB("VmHWM");
@@ -452,7 +452,7 @@ int main(int argc, char **argv)
     for (int megabytes : parts.contains("scroll") ? sizes : std::vector<int>()) {
         const QString in = work.filePath(QStringLiteral("scroll.txt"));
         writeTextFile(in, generateText(qsizetype(megabytes) * 1'000'000));
-        input->setDocument(readExchangeDocument(in).value());
+        input->resetDocument(readExchangeDocument(in).value());
         QFile::remove(in);
         input->setFocus();
         std::vector<double> ends, middles;
@@ -463,7 +463,7 @@ int main(int argc, char **argv)
         }
         std::printf("%-6s scrolling: Ctrl+End %.4f s, to the middle %.4f s (reference 0.016 s)\n",
                     qPrintable(sizeName(megabytes)), median(ends), median(middles));
-        input->setDocument(olvenar::TextDocument());
+        input->resetDocument(olvenar::TextDocument());
     }
 
     // A text of one single line, as minified JSON is: loading it, scrolling through it, and a
@@ -502,7 +502,7 @@ int main(int argc, char **argv)
                     " Ctrl+End in the result %.4f s\n",
                     qPrintable(sizeName(megabytes)), median(cycles),
                     *std::max_element(freezes.begin(), freezes.end()), resultEnd);
-        input->setDocument(olvenar::TextDocument());
+        input->resetDocument(olvenar::TextDocument());
         result->clear();
         QFile::remove(in);
     }
@@ -512,7 +512,7 @@ int main(int argc, char **argv)
     if (parts.contains("staying")) {
         const QString in = work.filePath(QStringLiteral("staying.txt"));
         writeTextFile(in, generateText(1'000'000));
-        input->setDocument(readExchangeDocument(in).value());
+        input->resetDocument(readExchangeDocument(in).value());
         QFile::remove(in);
         struct Sample
         {
@@ -568,7 +568,7 @@ int main(int argc, char **argv)
     // status line shows the run's time and output twice a second meanwhile: the first
     // command's output stays empty, the second's grows by a kilobyte every half second, so
     // that the line changes at every update.
-    input->setDocument(olvenar::TextDocument());
+    input->resetDocument(olvenar::TextDocument());
     result->clear();
     QThreadPool::globalInstance()->waitForDone();
     // One cycle first removes the exchange files that the cycles above left, which takes the

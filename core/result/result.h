@@ -25,6 +25,7 @@ enum class FailureKind {
     AlreadyExists,   // `subject` exists, and the operation would have replaced it
     Unencodable,     // `size` characters that the chosen encoding cannot hold; the first is
                      // `character`, at `line` and `column` (from 1)
+    Busy,            // the object is doing the same job already and takes one at a time
 };
 
 // What the system was asked to do with `subject` when it refused.

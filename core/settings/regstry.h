@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/settings/registry_api.h"
+#include "core/settings/registry_functions.h"
 
 namespace olvenar {
 
@@ -17,7 +17,7 @@ namespace olvenar {
 class Regstry
 {
 public:
-    explicit Regstry(RegistryApi &api) : m_api(api) {}
+    explicit Regstry(RegistryFunctions &api) : m_api(api) {}
 
     // Makes sure that the key exists, with every missing key on its path. Failure leaves the
     // key missing, silently.
@@ -55,7 +55,7 @@ public:
     RegStatus FetchValue(RegHandle handle, std::string valueName, SettingValue &value) const;
 
 private:
-    RegistryApi &m_api;
+    RegistryFunctions &m_api;
 };
 
 // A setting value as text: a text as it is, an integer in its decimal form, nothing as the

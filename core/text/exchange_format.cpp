@@ -49,4 +49,16 @@ std::optional<ExchangeEncoding> ScriptExchangeEncoding(std::string_view decodedA
     return std::nullopt;
 }
 
+ExchangeChoice ExchangeFormatForRun(const ExchangeFormat &chosen,
+                                    std::optional<ExchangeEncoding> scriptEncoding,
+                                    bool scriptFollowsMenu)
+{
+    ExchangeChoice choice{chosen, false};
+    if (scriptEncoding && !scriptFollowsMenu) {
+        choice.format.encoding = *scriptEncoding;
+        choice.followsScript = true;
+    }
+    return choice;
+}
+
 } // namespace olvenar

@@ -53,4 +53,16 @@ std::optional<LineEnds> LineEndsOf(std::int32_t number);
 // it too: Shift_JIS and EUC-JP; nothing for UTF-8, ASCII and anything else.
 std::optional<ExchangeEncoding> ScriptExchangeEncoding(std::string_view decodedAs);
 
+// The format of one run's exchange files: the menu's choice, or the script's own encoding for
+// a script written in one (ScriptExchangeEncoding), with the menu's line ends, until the user
+// picks in the menu while that script is in the command field (`scriptFollowsMenu`).
+struct ExchangeChoice
+{
+    ExchangeFormat format;
+    bool followsScript = false; // the encoding is the script's, not the menu's
+};
+ExchangeChoice ExchangeFormatForRun(const ExchangeFormat &chosen,
+                                    std::optional<ExchangeEncoding> scriptEncoding,
+                                    bool scriptFollowsMenu);
+
 } // namespace olvenar

@@ -113,9 +113,8 @@ bool RunCycle::outputMatchesInput() const
 
 olvenar::Result<void> RunCycle::start(RunRequest request)
 {
-    Q_ASSERT(m_phase == Phase::Idle);
     if (m_phase != Phase::Idle)
-        return {};
+        return olvenar::Failure{.kind = olvenar::FailureKind::Busy};
     if (olvenar::Result<void> made = m_folder.ensure(); !made)
         return made;
     m_request = std::move(request);

@@ -86,8 +86,8 @@ public:
     // life of the instance. Starting a cycle makes it too, if it is missing.
     olvenar::Result<void> prepareFolder();
 
-    // Starts a cycle; only while idle. A folder that cannot be made refuses the start: nothing
-    // happens and no signal follows. Otherwise `phaseChanged` (Saving) comes before this
+    // Starts a cycle; only while idle: a cycle under way refuses the start (Busy), as does a
+    // folder that cannot be made; then nothing happens and no signal follows. Otherwise `phaseChanged` (Saving) comes before this
     // returns, and `ended` later, whatever happens.
     olvenar::Result<void> start(RunRequest request);
 
@@ -96,7 +96,8 @@ public:
     void stop();
 
     Phase phase() const { return m_phase; }
-    bool isRunning() const { return m_phase != Phase::Idle; }
+    // Saving, running or loading: anything but idle.
+    bool isBusy() const { return m_phase != Phase::Idle; }
     const RunRequest &request() const { return m_request; }
     // The line that the cycle's command was started with, exactly as the interpreter got it;
     // empty until the command starts.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "core/settings/registry_api.h"
+#include "core/settings/registry_functions.h"
 
 struct sqlite3;
 
@@ -36,7 +36,7 @@ struct sqlite3;
 // write; a version that knows nothing of it leaves it alone.
 //
 // Handles live in this object only; they are never 0. Not for use from several threads.
-class RegistrySqlite : public olvenar::RegistryApi
+class RegistrySqlite : public olvenar::RegistryFunctions
 {
 public:
     // How long a call waits for another connection's lock before it fails.

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <map>
 
-#include "core/settings/registry_api.h"
+#include "core/settings/registry_functions.h"
 
 // The settings store on Windows: the registry itself, through the ANSI functions of advapi32.
 // Names and text data cross as the system's ANSI code page, as the interface says. Every
@@ -14,7 +14,7 @@
 // the open keys are kept in a table here and the interface sees numbers of its own, never 0.
 // Handle 0 and numbers not in the table reach the system as no key, which refuses them.
 // Keys still open when the object goes are closed. Not for use from several threads.
-class RegistryWin32 : public olvenar::RegistryApi
+class RegistryWin32 : public olvenar::RegistryFunctions
 {
 public:
     RegistryWin32() = default;

@@ -16,7 +16,7 @@ using olvenar_test::RegistryMaker;
 
 // Keys and values in maps; names compare without regard to (ASCII) letter case, as in a
 // registry. Enough store for the layer's tests, nothing more.
-class MemoryRegistry : public RegistryApi
+class MemoryRegistry : public RegistryFunctions
 {
 public:
     RegStatus createKey(RegRoot root, const std::string &path, std::uint32_t, std::uint32_t,

@@ -16,7 +16,7 @@ using namespace olvenar;
 
 // A store in memory that keeps exactly what it was given, so that the tests can look at the
 // key, the value name, the type and the bytes that a procedure left behind.
-class RecordingStore : public RegistryApi
+class RecordingStore : public RegistryFunctions
 {
 public:
     struct Stored

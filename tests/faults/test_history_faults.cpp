@@ -40,7 +40,7 @@ protected:
     }
     static void run(olvenar_test::RunWindow &w, const char *command)
     {
-        w.input->setText(QStringLiteral("x\n"));
+        w.input->resetText(QStringLiteral("x\n"));
         ASSERT_TRUE(w.runToEnd(command));
         EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
     }

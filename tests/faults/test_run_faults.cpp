@@ -15,12 +15,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
+#include "ui/run/run_controller.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/status_line.h"
+#include "ui/run/status_line.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
@@ -62,7 +64,7 @@ protected:
     // The input as a user leaves it: a text with the caret in the middle of a selection.
     void typeInput(olvenar_test::RunWindow &w, const QString &text)
     {
-        w.input->setText(text);
+        w.input->resetText(text);
         w.input->setSelection(1, 3);
     }
 
@@ -71,7 +73,7 @@ protected:
     void expectNothingLost(olvenar_test::RunWindow &w, const QString &text)
     {
         EXPECT_TRUE(w.run->isEnabled());
-        EXPECT_FALSE(w.window->isRunning());
+        EXPECT_FALSE(olvenar_test::runOf(*w.window).isBusy());
         EXPECT_EQ(w.input->text(), text);
         EXPECT_EQ(w.input->selectionStart(), 1);
         EXPECT_EQ(w.input->selectionEnd(), 3);
@@ -81,7 +83,7 @@ protected:
     // A later run works again, once the fault has gone.
     void expectRunsAgain(olvenar_test::RunWindow &w)
     {
-        w.input->setText(QStringLiteral("again\n"));
+        w.input->resetText(QStringLiteral("again\n"));
         ASSERT_TRUE(w.runToEnd("tr a-z A-Z"));
         EXPECT_EQ(w.result->text(), QStringLiteral("AGAIN\n"));
         EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
@@ -97,7 +99,7 @@ TEST_F(RunFaultTest, PrivateFolderRemovedDuringARun)
     const QString text = QStringLiteral("precious\n");
     typeInput(w, text);
     ASSERT_TRUE(w.runToEnd("cat"));
-    const QString folder = w.window->exchangeFolder().path();
+    const QString folder = olvenar_test::runOf(*w.window).cycle().exchangeFolder().path();
 
     ASSERT_TRUE(w.runToEnd(("{ cat; rm -rf " + quoted(folder) + "; }").c_str()));
     const QStringList messages = olvenar_test::takeMessageBoxes();
@@ -141,9 +143,9 @@ TEST_F(RunFaultTest, PrivateFolderMadeReadOnly)
         SCOPED_TRACE(c.name);
         olvenar_test::RunWindow w;
         const QString text = QStringLiteral("precious\n");
-        w.result->setText(QStringLiteral("earlier\n"));
+        w.result->resetText(QStringLiteral("earlier\n"));
         typeInput(w, text);
-        const QString folder = w.window->exchangeFolder().path();
+        const QString folder = olvenar_test::runOf(*w.window).cycle().exchangeFolder().path();
         if (*c.command) {
             ASSERT_TRUE(w.runToEnd(QString::fromUtf8(c.command)
                                        .arg(QString::fromStdString(quoted(folder)))
@@ -181,7 +183,7 @@ TEST_F(RunFaultTest, DiskFullWhileSavingTheInput)
     typeInput(w, text);
     ASSERT_TRUE(w.runToEnd("cat"));
     // From now on the input file lies on a full disk.
-    const QString inputFile = w.window->exchangeFolder().inputPath();
+    const QString inputFile = olvenar_test::runOf(*w.window).cycle().exchangeFolder().inputPath();
     ASSERT_TRUE(QFile::remove(inputFile));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), inputFile));
     w.click("Command5"); // Clear: the result area is empty before the failed run
@@ -280,7 +282,7 @@ TEST_F(RunFaultTest, OutputLargerThanTheToolHoldsIsRefused)
     olvenar_test::RunWindow w;
     // The limit stands in for the real one: the refusal is the same at any size.
     constexpr qint64 kLimit = 4 << 20;
-    w.window->setLargestLoadableResult(kLimit);
+    olvenar_test::runOf(*w.window).cycle().setLargestLoadableResult(kLimit);
     const QString text = QStringLiteral("precious\n");
     typeInput(w, text);
     ASSERT_TRUE(w.runToEnd("cat"));

@@ -18,6 +18,7 @@
 #include "core/settings/regstry.h"
 #include "core/settings/remembered_folders.h"
 #include "platform/settings/registry_sqlite.h"
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
@@ -64,7 +65,7 @@ protected:
     // The window works: a run goes through and shows its result, with no message.
     static void expectRunsAndShowsNoMessage(olvenar_test::RunWindow &w)
     {
-        w.input->setText(QStringLiteral("works\n"));
+        w.input->resetText(QStringLiteral("works\n"));
         ASSERT_TRUE(w.runToEnd("tr a-z A-Z"));
         EXPECT_EQ(w.result->text(), QStringLiteral("WORKS\n"));
         EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
@@ -98,8 +99,8 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
             // the panes start on the current folder.
             EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("設定ファイルを開けません")))
                 << settingsState(w).toStdString();
-            EXPECT_EQ(QDir(w.window->pane(0)->folder()), QDir::current());
-            ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok());
+            EXPECT_EQ(QDir(olvenar_test::paneOf(*w.window, 0)->folder()), QDir::current());
+            ASSERT_TRUE(olvenar_test::paneOf(*w.window, 0)->setFolder(elsewhere.path()).ok());
             EXPECT_TRUE(settingsState(w).contains(QStringLiteral("フォルダーを記憶できません")))
                 << settingsState(w).toStdString();
             expectRunsAndShowsNoMessage(w);
@@ -123,10 +124,10 @@ TEST_F(StoreFaultTest, StoreFileReplacedByGarbage)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(olvenar_test::fileBytes(configFolder + QLatin1Char('/') + aside[0]),
               garbage); // kept, not deleted
-    EXPECT_EQ(QDir(w.window->pane(0)->folder()), QDir::current());
+    EXPECT_EQ(QDir(olvenar_test::paneOf(*w.window, 0)->folder()), QDir::current());
 
     // The new store takes the folders from now on.
-    ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*w.window, 0)->setFolder(elsewhere.path()).ok());
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(elsewhere.path()));
     EXPECT_FALSE(settingsState(w).contains(QStringLiteral("フォルダーを記憶できません")));
     expectRunsAndShowsNoMessage(w);
@@ -145,12 +146,12 @@ TEST_F(StoreFaultTest, StoreLockedByAnotherProgramForALongTime)
     olvenar_test::RunWindow w(QString(), settings);
     const qint64 startMs = clock.elapsed();
     // The remembered folders are read in spite of the lock.
-    EXPECT_EQ(w.window->pane(0)->folder(), QDir::toNativeSeparators(inputs.path()));
-    EXPECT_EQ(w.window->pane(1)->folder(), QDir::toNativeSeparators(scripts.path()));
+    EXPECT_EQ(olvenar_test::paneOf(*w.window, 0)->folder(), QDir::toNativeSeparators(inputs.path()));
+    EXPECT_EQ(olvenar_test::paneOf(*w.window, 1)->folder(), QDir::toNativeSeparators(scripts.path()));
     EXPECT_EQ(settingsState(w), QString());
 
     clock.restart();
-    ASSERT_TRUE(w.window->pane(0)->setFolder(elsewhere.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*w.window, 0)->setFolder(elsewhere.path()).ok());
     const qint64 changeMs = clock.elapsed();
     std::cout << "with the store locked: start-up took " << startMs << " ms, a folder change "
               << changeMs << " ms\n";

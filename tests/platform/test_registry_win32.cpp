@@ -56,7 +56,7 @@ private:
     bool m_redirected = false;
 };
 
-std::unique_ptr<RegistryApi> makeScratchRegistry()
+std::unique_ptr<RegistryFunctions> makeScratchRegistry()
 {
     auto registry = std::make_unique<ScratchRegistry>();
     if (!registry->redirected())
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Win32, RegistryConformance,
                          olvenar_test::registryMakerName);
 
 // The bytes that a text value holds, as the ANSI functions give them back.
-std::string storedBytes(RegistryApi &store, const std::string &key, const std::string &name)
+std::string storedBytes(RegistryFunctions &store, const std::string &key, const std::string &name)
 {
     RegHandle handle = 0;
     store.openKey(kHkeyCurrentUser, key, 0, kRegAccessMask, handle);

@@ -148,7 +148,7 @@ TEST_F(RunCyclePhases, ANormalRunSavesRunsAndLoads)
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(events, (Events{"saving", "running", "command exited 0", "loading", "idle",
                               "ended: loaded"}));
-    EXPECT_FALSE(cycle->isRunning());
+    EXPECT_FALSE(cycle->isBusy());
     EXPECT_EQ(olvenar_test::fileBytes(cycle->exchangeFolder().inputPath()), input.toUtf8());
     EXPECT_EQ(olvenar_test::fileBytes(cycle->exchangeFolder().outputPath()),
               QStringLiteral("日本\nb\na\n").toUtf8());
@@ -290,7 +290,7 @@ TEST_F(RunCyclePhases, AFolderThatCannotBeMadeRefusesTheStart)
     ASSERT_FALSE(started);
     EXPECT_EQ(started.failure().subject, "/proc/olvenar-nowhere");
     EXPECT_FALSE(started.failure().systemMessage.empty());
-    EXPECT_FALSE(cycle->isRunning());
+    EXPECT_FALSE(cycle->isBusy());
     QCoreApplication::processEvents();
     EXPECT_TRUE(events.empty());
 }

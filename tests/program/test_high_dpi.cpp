@@ -25,7 +25,7 @@
 #include "support/rerun_in_child.h"
 #include "support/test_folders.h"
 #include "support/virtual_display.h"
-#include "ui/main_window/layout.h"
+#include "ui/window/layout.h"
 #include "ui/main_window/main_window.h"
 
 namespace {

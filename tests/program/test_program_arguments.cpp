@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/test_folders.h"
@@ -197,10 +198,10 @@ TEST_P(ProgramArgumentsTest, WhatTheWindowShows)
     MainWindow window(home.path(), home.filePath(QStringLiteral("settings.sqlite3")));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const QString paneBefore = window.pane(0)->folder();
+    const QString paneBefore = olvenar_test::paneOf(window, 0)->folder();
     window.openFiles(read.files);
     const QStringList messages = olvenar_test::takeMessageBoxes();
-    const QString paneAfter = window.pane(0)->folder();
+    const QString paneAfter = olvenar_test::paneOf(window, 0)->folder();
     QDir::setCurrent(startedIn);
 
     EXPECT_EQ(window.controls().input->text(), QString::fromUtf8(c.input));
@@ -240,7 +241,7 @@ TEST(ProgramFileArgument, IsRememberedAndBecomesTheCommandsFolder)
     MainWindow next(home.path(), settings);
     next.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
-    EXPECT_EQ(next.pane(0)->folder(), files.folder());
+    EXPECT_EQ(olvenar_test::paneOf(next, 0)->folder(), files.folder());
 }
 
 // A file that may not be read (permissions bind root not, so the case runs as a user whom
@@ -258,7 +259,7 @@ TEST(ProgramFileArgument, AnUnreadableFileIsSaidAndNothingIsLoaded)
     MainWindow window(home.path(), home.filePath(QStringLiteral("settings.sqlite3")));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.controls().input->setText(QStringLiteral("kept\n"));
+    window.controls().input->resetText(QStringLiteral("kept\n"));
     window.openFiles({files.path("plain.txt")});
     const QStringList messages = olvenar_test::takeMessageBoxes();
     QDir::setCurrent(startedIn);

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/settings/registry_api.h"
+#include "core/settings/registry_functions.h"
 #include "core/settings/regstry.h"
 
 namespace olvenar_test {
@@ -32,7 +32,7 @@ using namespace std::string_view_literals;
 struct RegistryMaker
 {
     std::string name;
-    std::function<std::unique_ptr<RegistryApi>()> make;
+    std::function<std::unique_ptr<RegistryFunctions>()> make;
     std::function<std::string(std::string_view)> narrow = [](std::string_view utf8) {
         return std::string(utf8);
     };
@@ -75,10 +75,10 @@ inline Stored storedForm(RegType type, std::string_view bytes)
 // operations a procedure made and on which handles. Handles are named in order of appearance
 // ("h1", "h2") and 0 stays "0"; arguments are shown only where they differ from the ones that
 // every create and open must pass (the current user's root, no options, access 0x3F).
-class RecordingRegistry : public RegistryApi
+class RecordingRegistry : public RegistryFunctions
 {
 public:
-    explicit RecordingRegistry(RegistryApi &inner) : m_inner(inner) {}
+    explicit RecordingRegistry(RegistryFunctions &inner) : m_inner(inner) {}
 
     std::vector<std::string> calls;
 
@@ -135,7 +135,7 @@ private:
                + " access " + std::to_string(access) + "]";
     }
 
-    RegistryApi &m_inner;
+    RegistryFunctions &m_inner;
     std::map<RegHandle, std::string> m_labels;
 };
 
@@ -143,7 +143,7 @@ private:
 class StoreProbe
 {
 public:
-    explicit StoreProbe(RegistryApi &store) : m_store(store) {}
+    explicit StoreProbe(RegistryFunctions &store) : m_store(store) {}
 
     bool createKey(const std::string &path)
     {
@@ -191,7 +191,7 @@ public:
     }
 
 private:
-    RegistryApi &m_store;
+    RegistryFunctions &m_store;
 };
 
 enum class Outcome { Success, Failure, UnsupportedType };
@@ -304,7 +304,7 @@ TEST_P(RegistryConformance, ValuesAreStoredAndFetchedInTheirStoredForm)
 
     for (const ValueCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<RegistryApi> store = maker.make();
+        const std::unique_ptr<RegistryFunctions> store = maker.make();
         ASSERT_TRUE(store);
         StoreProbe probe(*store);
         const Regstry regstry(*store);
@@ -384,7 +384,7 @@ TEST_P(RegistryConformance, KeyLevelProceduresOpenUseAndCloseTheirKey)
     const RegistryMaker &maker = GetParam();
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::unique_ptr<RegistryApi> store = maker.make();
+        const std::unique_ptr<RegistryFunctions> store = maker.make();
         ASSERT_TRUE(store);
         StoreProbe probe(*store);
         for (const std::string &key : c.keysBefore) {

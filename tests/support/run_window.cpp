@@ -8,7 +8,8 @@
 #include "support/test_folders.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/status_line.h"
+#include "ui/run/run_controller.h"
+#include "ui/run/status_line.h"
 #include "ui/text_view/text_view.h"
 
 namespace olvenar_test {
@@ -23,7 +24,8 @@ RunWindow::RunWindow(const QString &exchangeParent, const QString &settingsPath)
     command = window->findChild<QLineEdit *>(QStringLiteral("Text2"));
     run = window->findChild<QPushButton *>(QStringLiteral("Command1"));
     status = window->findChild<StatusLine *>(QStringLiteral("StatusLine"));
-    QObject::connect(window.get(), &MainWindow::runCycleEnded, [this] { ++m_endedCycles; });
+    runner = window->findChild<RunController *>(QStringLiteral("RunController"));
+    QObject::connect(runner, &RunController::ended, [this] { ++m_endedCycles; });
 }
 
 RunWindow::~RunWindow() = default;
@@ -45,7 +47,7 @@ bool RunWindow::waitForCycleEnd(int timeoutMs)
 {
     const int before = m_endedCycles;
     // A cycle that ended inside the click (a refused start) counts too.
-    return !window->isRunning() || waitUntil([&] { return m_endedCycles > before; }, timeoutMs);
+    return !runner->isBusy() || waitUntil([&] { return m_endedCycles > before; }, timeoutMs);
 }
 
 bool RunWindow::runToEnd(const char *commandText, int timeoutMs)

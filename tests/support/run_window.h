@@ -7,6 +7,7 @@ class InputArea;
 class MainWindow;
 class QLineEdit;
 class QPushButton;
+class RunController;
 class StatusLine;
 class TextView;
 
@@ -39,6 +40,7 @@ public:
     QLineEdit *command = nullptr;
     QPushButton *run = nullptr;
     StatusLine *status = nullptr;
+    RunController *runner = nullptr;
 
 private:
     int m_endedCycles = 0;

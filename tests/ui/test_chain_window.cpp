@@ -16,15 +16,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/run/exchange_folder.h"
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
+#include "ui/run/run_controller.h"
+#include "ui/script/script_selection.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/main_window/hint_window.h"
+#include "ui/script/hint_window.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/save_chain_dialog.h"
-#include "ui/main_window/status_line.h"
+#include "ui/chain/save_chain_dialog.h"
+#include "ui/run/status_line.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
@@ -55,7 +58,7 @@ protected:
     {
         w = std::make_unique<RunWindow>(QString(),
                                         home.filePath(QStringLiteral("settings.sqlite3")));
-        ASSERT_TRUE(w->window->pane(1)->setFolder(scripts.path()).ok());
+        ASSERT_TRUE(olvenar_test::paneOf(*w->window, 1)->setFolder(scripts.path()).ok());
     }
     void TearDown() override
     {
@@ -122,7 +125,7 @@ protected:
     // Picks a script in the script pane, as the user clicks it.
     void pick(const QString &name)
     {
-        ASSERT_TRUE(w->window->pane(1)->refresh().ok());
+        ASSERT_TRUE(olvenar_test::paneOf(*w->window, 1)->refresh().ok());
         auto *list = w->window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
         const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
@@ -139,7 +142,7 @@ protected:
     }
     QByteArray lastOutput() const
     {
-        return olvenar_test::fileBytes(w->window->exchangeFolder().outputPath());
+        return olvenar_test::fileBytes(olvenar_test::runOf(*w->window).cycle().exchangeFolder().outputPath());
     }
 
     QTemporaryDir home;
@@ -149,7 +152,7 @@ protected:
 
 TEST_F(ChainWindowTest, TheChainFollowsRunsMoveUpUndoAndEdits)
 {
-    w->input->setText(QStringLiteral("b\na\nc\n"));
+    w->input->resetText(QStringLiteral("b\na\nc\n"));
     EXPECT_FALSE(saveAction()->isEnabled()); // no run yet
     run({"exit 3"});
     EXPECT_FALSE(saveAction()->isEnabled()); // a failed run is no chain
@@ -195,7 +198,7 @@ TEST_F(ChainWindowTest, TheChainFollowsRunsMoveUpUndoAndEdits)
     EXPECT_EQ(steps().size(), 2);
     const QString file = scripts.filePath(QStringLiteral("input.txt"));
     writeFile(file, "z\ny\n");
-    ASSERT_TRUE(w->window->pane(0)->setFolder(scripts.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*w->window, 0)->setFolder(scripts.path()).ok());
     auto *inputFiles = w->window->findChild<QListWidget *>(QStringLiteral("File1(0)"));
     const QList<QListWidgetItem *> items =
         inputFiles->findItems(QStringLiteral("input.txt"), Qt::MatchExactly);
@@ -225,7 +228,7 @@ TEST_F(ChainWindowTest, TheSavedScriptReproducesTheChainsLastResultByteForByte)
         {"awk -v", "\"tag=果物 [x]\"", "'{ print tag \": \" $0 }'"}, // spaces and quotes
         {"sed", "-e", "'s/: *\\([0-9]*\\) /: <\\1> /'", "-e 's/$/ 終/'"},
     };
-    w->input->setText(first);
+    w->input->resetText(first);
     for (std::size_t i = 0; i < chain.size(); ++i) {
         if (i > 0)
             moveUp();
@@ -259,13 +262,13 @@ TEST_F(ChainWindowTest, TheSavedScriptReproducesTheChainsLastResultByteForByte)
     EXPECT_EQ(w->window->findChild<QLabel *>(QStringLiteral("Label4"))->text(),
               QStringLiteral(" 果物を数える"));
     w->click("Command4");
-    ASSERT_NE(w->window->hintWindow(), nullptr);
-    EXPECT_EQ(w->window->hintWindow()->hintText(),
+    ASSERT_NE(olvenar_test::scriptOf(*w->window).hintWindow(), nullptr);
+    EXPECT_EQ(olvenar_test::scriptOf(*w->window).hintWindow()->hintText(),
               QStringLiteral(" 集計します\n\n #PDEF は使いません\n"));
-    w->window->hintWindow()->close();
+    olvenar_test::scriptOf(*w->window).hintWindow()->close();
 
     // The last step's parameters are still in the fields; the script does not take them.
-    w->input->setText(first);
+    w->input->resetText(first);
     QTest::mouseClick(w->run, Qt::LeftButton);
     ASSERT_TRUE(w->waitForCycleEnd());
     EXPECT_TRUE(endedWell());
@@ -276,7 +279,7 @@ TEST_F(ChainWindowTest, NamesThatTheShellWouldMisreadWorkAndOthersAreRefusedClea
 {
     // Three steps from "b a": sorted, upper case, each line marked with ">".
     const auto buildChain = [this] {
-        w->input->setText(QStringLiteral("b\na\n"));
+        w->input->resetText(QStringLiteral("b\na\n"));
         run({"sort"});
         moveUp();
         run({"tr a-z A-Z"});
@@ -300,7 +303,7 @@ TEST_F(ChainWindowTest, NamesThatTheShellWouldMisreadWorkAndOthersAreRefusedClea
             name.endsWith(QStringLiteral(".sh")) ? name : name + QStringLiteral(".sh");
         ASSERT_TRUE(QFileInfo::exists(scripts.filePath(saved)));
         pick(saved);
-        w->input->setText(QStringLiteral("b\na\n"));
+        w->input->resetText(QStringLiteral("b\na\n"));
         QTest::mouseClick(w->run, Qt::LeftButton);
         ASSERT_TRUE(w->waitForCycleEnd());
         EXPECT_EQ(lastOutput(), last);
@@ -342,7 +345,7 @@ TEST_F(ChainWindowTest, AnExistingFileIsReplacedOnlyAfterTheUserSaysSo)
 {
     const QString path = scripts.filePath(QStringLiteral("mine.sh"));
     writeFile(path, "#FUNC the user's own\n");
-    w->input->setText(QStringLiteral("x\n"));
+    w->input->resetText(QStringLiteral("x\n"));
     run({"cat"});
     for (const bool replace : {false, true}) {
         SCOPED_TRACE(replace ? "置き換える" : "キャンセル");
@@ -375,7 +378,7 @@ TEST_F(ChainWindowTest, AFolderThatCannotBeWrittenIsSaidAndNothingIsLeftBehind)
         olvenar_test::rerunInChild(olvenar_test::asUnprivilegedUser());
         return;
     }
-    w->input->setText(QStringLiteral("x\n"));
+    w->input->resetText(QStringLiteral("x\n"));
     run({"cat"});
     ASSERT_TRUE(QFile::setPermissions(scripts.path(), QFile::ReadOwner | QFile::ExeOwner));
     SaveChainDialog *dialog = openDialog();

@@ -2,6 +2,7 @@
 // parameters; Up and Down bring them back; the list that Ctrl+R or the drop-down button opens
 // searches, takes and deletes; "コマンド履歴を消去" asks first; a restart and a second window
 // on the same settings file see the history; long commands and pasted newlines come back whole.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 
 #include "platform/settings/command_history_sqlite.h"
 #include "platform/settings/registry_sqlite.h"
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
@@ -169,7 +171,7 @@ TEST_F(CommandHistoryWindowTest, ParametersPassedAsOneWordAreRememberedAsTyped)
     auto *asOneWord = w->window->findChild<QAction *>(QStringLiteral("QuoteParameters"));
     ASSERT_NE(asOneWord, nullptr);
     asOneWord->setChecked(true);
-    w->input->setText(QStringLiteral("a b\nc\n"));
+    w->input->resetText(QStringLiteral("a b\nc\n"));
     const Fields grep{QStringLiteral("grep"), QStringLiteral("a b"), {}, {}};
     run(*w, grep);
     EXPECT_EQ(w->result->text(), QStringLiteral("a b\n"));
@@ -315,7 +317,8 @@ TEST_F(CommandHistoryWindowTest, ClearingTheHistoryAsksFirst)
         EXPECT_EQ(
             question->text(),
             QStringLiteral("コマンド履歴をすべて消去しますか？ 消去した履歴は元に戻せません。"));
-        QTest::mouseClick(question->button(yes ? QMessageBox::Yes : QMessageBox::No),
+        QTest::mouseClick(yes ? question->findChild<QAbstractButton *>(QStringLiteral("ClearHistory"))
+                              : question->button(QMessageBox::Cancel),
                           Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         w->command->clear();
@@ -377,7 +380,7 @@ TEST_F(CommandHistoryWindowTest, ThePickedScriptIsRememberedWhileTheFieldHoldsIt
         file.write("#FUNC upper\ntr a-z A-Z\n");
     }
     auto w = open();
-    ASSERT_TRUE(w->window->pane(1)->setFolder(scripts.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*w->window, 1)->setFolder(scripts.path()).ok());
     auto *files = w->window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
     const QList<QListWidgetItem *> items =
         files->findItems(QStringLiteral("up.sh"), Qt::MatchExactly);

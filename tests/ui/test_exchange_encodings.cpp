@@ -13,12 +13,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
+#include "ui/run/run_controller.h"
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/status_line.h"
+#include "ui/run/status_line.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
@@ -84,7 +86,7 @@ protected:
     // Clicks a script in the script pane, as the user does.
     void pickScript(const QString &name)
     {
-        FolderPane *pane = w->window->pane(1);
+        FolderPane *pane = olvenar_test::paneOf(*w->window, 1);
         ASSERT_TRUE(pane->setFolder(files.path()).ok());
         ASSERT_TRUE(pane->refresh().ok());
         auto *list = w->window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
@@ -122,7 +124,7 @@ TEST_F(ExchangeEncodingTest, EachEncodingGoesToTheCommandByteForByteAndComesBack
     for (const Case &c : cases) {
         choose(c.encoding);
         choose(c.lineEnds);
-        w->input->setText(QString::fromUtf8(c.text));
+        w->input->resetText(QString::fromUtf8(c.text));
         ASSERT_TRUE(w->runToEnd(keeping().c_str()));
         EXPECT_EQ(sent().toHex(' ').toStdString(), c.bytes.toHex(' ').toStdString()) << c.encoding;
         EXPECT_EQ(w->result->text(), QString::fromUtf8(c.text)) << c.encoding;
@@ -146,7 +148,7 @@ TEST_F(ExchangeEncodingTest, ACharacterTheEncodingCannotHoldStopsTheRunUntilTheU
 {
     choose("EncodingShiftJis");
     // U+00A2 has only a look-alike in code page 932; the emoji has nothing.
-    w->input->setText(QStringLiteral("ok\nb¢c 😀\n"));
+    w->input->resetText(QStringLiteral("ok\nb¢c 😀\n"));
     const QString marker = QDir(files.path()).filePath(QStringLiteral("ran"));
     const std::string command = "touch " + marker.toStdString() + "; cat";
     ASSERT_TRUE(w->runToEnd(command.c_str()));
@@ -172,13 +174,13 @@ TEST_F(ExchangeEncodingTest, ACharacterTheEncodingCannotHoldStopsTheRunUntilTheU
 TEST_F(ExchangeEncodingTest, CancellingAnUnencodableRunLeavesEverythingAsItWas)
 {
     choose("EncodingEucJp");
-    w->input->setText(QStringLiteral("x😀\n"));
+    w->input->resetText(QStringLiteral("x😀\n"));
     ASSERT_TRUE(w->runToEnd("cat"));
     auto *box = w->window->findChild<QMessageBox *>(QStringLiteral("UnencodableMessage"));
     ASSERT_NE(box, nullptr);
     box->button(QMessageBox::Cancel)->click();
     QTest::qWait(100);
-    EXPECT_FALSE(w->window->isRunning());
+    EXPECT_FALSE(olvenar_test::runOf(*w->window).isBusy());
     EXPECT_TRUE(w->result->text().isEmpty());
     EXPECT_EQ(w->input->text(), QStringLiteral("x😀\n"));
     EXPECT_TRUE(w->status->message().contains(QStringLiteral("1 個")));
@@ -196,7 +198,7 @@ TEST_F(ExchangeEncodingTest, AShiftJisPerlScriptRunsInShiftJis)
               iconvTo("CP932",
                       "# 「日本」を「にっぽん」に置き換えます。～と①もそのまま通します。\n"
                       "while (<STDIN>) { s/日本/にっぽん/g; print length($_), \" $_\"; }\n"));
-    w->input->setText(QStringLiteral("日本の～①\n"));
+    w->input->resetText(QStringLiteral("日本の～①\n"));
     pickScript(QStringLiteral("nihon.pl"));
     runPicked();
     // Bytes per line as the script counts them: 2 per character in Shift-JIS, and LF.
@@ -220,7 +222,7 @@ TEST_F(ExchangeEncodingTest, AnEucJpAwkScriptRunsInEucJp)
     // A script in UTF-8 beside it follows the general choice.
     writeFile(QDir(files.path()).filePath(QStringLiteral("plain.awk")),
               "# 何もしない\n{ print }\n");
-    w->input->setText(QStringLiteral("東京都\n"));
+    w->input->resetText(QStringLiteral("東京都\n"));
     pickScript(QStringLiteral("city.awk"));
     runPicked();
     EXPECT_EQ(w->result->text(), QStringLiteral("大阪都\n"));
@@ -259,7 +261,7 @@ TEST_F(ExchangeEncodingTest, OutputNotInTheChosenEncodingIsReadAndSaidSo)
     };
     for (const Case &c : cases) {
         choose(c.encoding);
-        w->input->setText(QStringLiteral("日付、時刻を表示します。\n"));
+        w->input->resetText(QStringLiteral("日付、時刻を表示します。\n"));
         ASSERT_TRUE(w->runToEnd(c.command)) << c.command;
         if (!c.shown.isEmpty())
             EXPECT_EQ(w->result->text(), c.shown) << c.command;

@@ -16,7 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
+#include "ui/script/script_selection.h"
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/input_area.h"
@@ -86,7 +88,7 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         input = window->controls().input;
-        input->setText(QStringLiteral("first row\nsecond row\n"));
+        input->resetText(QStringLiteral("first row\nsecond row\n"));
     }
     void TearDown() override
     {
@@ -130,7 +132,7 @@ TEST_F(FileDropTest, ATextGoesInWhereItIsDroppedAsOneStep)
 TEST_F(FileDropTest, TheResultAreaTakesNothing)
 {
     TextView *result = window->controls().result;
-    result->setText(QStringLiteral("result\n"));
+    result->resetText(QStringLiteral("result\n"));
     writeFile(file("a.txt"), "a\n");
     for (const auto &data : {textData(QStringLiteral("x")), fileData({url("a.txt")})}) {
         const DragOutcome outcome = dragAndDrop(result->viewport(), {1, 1}, *data);
@@ -254,7 +256,7 @@ TEST_F(FileDropTest, AScriptDroppedOnTheScriptPaneIsPickedAsAClickPicksIt)
     EXPECT_TRUE(outcome.dropAccepted);
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 
-    EXPECT_EQ(window->scriptPath(), script);
+    EXPECT_EQ(olvenar_test::scriptOf(*window).scriptPath(), script);
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->text(),
               QStringLiteral(" perl ") + script);
     EXPECT_EQ(window->findChild<QLabel *>(QStringLiteral("Label4"))->text(),
@@ -263,8 +265,8 @@ TEST_F(FileDropTest, AScriptDroppedOnTheScriptPaneIsPickedAsAClickPicksIt)
               QStringLiteral("終了列"));
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("p1(1)"))->text(), QStringLiteral("8"));
     // The pane shows the script where it lies, selected.
-    EXPECT_EQ(window->pane(1)->folder(), files.filePath(QStringLiteral("scripts")));
-    EXPECT_EQ(window->pane(1)->selectedFileName(), QStringLiteral("cut.pl"));
+    EXPECT_EQ(olvenar_test::paneOf(*window, 1)->folder(), files.filePath(QStringLiteral("scripts")));
+    EXPECT_EQ(olvenar_test::paneOf(*window, 1)->selectedFileName(), QStringLiteral("cut.pl"));
     // The input area is not the script pane's business.
     EXPECT_EQ(input->text(), QStringLiteral("first row\nsecond row\n"));
 }
@@ -272,16 +274,16 @@ TEST_F(FileDropTest, AScriptDroppedOnTheScriptPaneIsPickedAsAClickPicksIt)
 TEST_F(FileDropTest, AFileThatIsNoScriptIsNotPicked)
 {
     writeFile(file("notes.txt"), "#FUNC not a script\n");
-    const QString folderBefore = window->pane(1)->folder();
+    const QString folderBefore = olvenar_test::paneOf(*window, 1)->folder();
     auto *folders = window->findChild<QListWidget *>(QStringLiteral("Dir1(1)"));
     dragAndDrop(folders->viewport(), {5, 5}, *fileData({url("notes.txt")}));
     const QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("notes.txt"))) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains(QStringLiteral("スクリプトではないため選べません")));
-    EXPECT_TRUE(window->scriptPath().isEmpty());
+    EXPECT_TRUE(olvenar_test::scriptOf(*window).scriptPath().isEmpty());
     EXPECT_TRUE(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->text().isEmpty());
-    EXPECT_EQ(window->pane(1)->folder(), folderBefore);
+    EXPECT_EQ(olvenar_test::paneOf(*window, 1)->folder(), folderBefore);
 }
 
 TEST_F(FileDropTest, TheScriptPaneRefusesAText)

@@ -17,10 +17,14 @@
 #include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/test_folders.h"
+#include "ui/script/script_selection.h"
+#include "ui/input/input_loader.h"
+#include "ui/run/run_controller.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/main_window/hint_window.h"
+#include "ui/script/hint_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/text_view.h"
@@ -52,8 +56,8 @@ protected:
     // Clicks a file in a pane's list, as the user does.
     void pick(int pane, const QString &folder, const QString &name)
     {
-        ASSERT_TRUE(window->pane(pane)->setFolder(folder).ok());
-        ASSERT_TRUE(window->pane(pane)->refresh().ok()); // files written since the last listing
+        ASSERT_TRUE(olvenar_test::paneOf(*window, pane)->setFolder(folder).ok());
+        ASSERT_TRUE(olvenar_test::paneOf(*window, pane)->refresh().ok()); // files written since the last listing
         auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(%1)").arg(pane));
         const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
@@ -92,7 +96,7 @@ TEST_F(FileSelectionTest, PickingAScriptFillsTheCommandTheFieldsAndTheCaptions)
     pick(1, files.path(), QStringLiteral("sort.PL"));
 
     const QString path = QDir(files.path()).filePath(QStringLiteral("sort.PL"));
-    EXPECT_EQ(window->scriptPath(), path);
+    EXPECT_EQ(olvenar_test::scriptOf(*window).scriptPath(), path);
     EXPECT_EQ(fieldText("Text2"), QStringLiteral(" perl ") + path);
     EXPECT_EQ(labelText("Label4"), QStringLiteral(" 行を並べ替えます"));
     EXPECT_EQ(fieldText("p1(0)"), QStringLiteral("-r"));
@@ -143,7 +147,7 @@ TEST_F(FileSelectionTest, AScriptDeletedMeanwhileGivesAMessageAndKeepsTheEarlier
     writeFile(files.filePath(QStringLiteral("sort.pl")), kSortScript);
     writeFile(files.filePath(QStringLiteral("gone.awk")), "#FUNC never shown\n");
     pick(1, files.path(), QStringLiteral("sort.pl"));
-    ASSERT_TRUE(window->pane(1)->setFolder(files.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 1)->setFolder(files.path()).ok());
     QFile::remove(files.filePath(QStringLiteral("gone.awk")));
     auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
     const QRect rect = list->visualItemRect(list->findItems(QStringLiteral("gone.awk"), Qt::MatchExactly).value(0));
@@ -155,15 +159,15 @@ TEST_F(FileSelectionTest, AScriptDeletedMeanwhileGivesAMessageAndKeepsTheEarlier
     const QString why = missing + QStringLiteral(": ") + unopened.errorString();
     EXPECT_EQ(olvenar_test::takeMessageBoxes(), QStringList{why});
     EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(window->scriptPath(), missing);
+    EXPECT_EQ(olvenar_test::scriptOf(*window).scriptPath(), missing);
     EXPECT_EQ(fieldText("Text2"), QStringLiteral(" awk -f ") + missing);
     EXPECT_EQ(labelText("Label4"), QStringLiteral(" 行を並べ替えます"));
     EXPECT_EQ(labelText("PARM(0)"), QStringLiteral("順序"));
 
     // The hint window says the same of it.
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command4")), Qt::LeftButton);
-    ASSERT_NE(window->hintWindow(), nullptr);
-    EXPECT_EQ(window->hintWindow()->hintText(), QStringLiteral("スクリプトを読めません。\n") + why);
+    ASSERT_NE(olvenar_test::scriptOf(*window).hintWindow(), nullptr);
+    EXPECT_EQ(olvenar_test::scriptOf(*window).hintWindow()->hintText(), QStringLiteral("スクリプトを読めません。\n") + why);
 }
 
 TEST_F(FileSelectionTest, PickingAnInputFileLoadsItAndLeavesTheScriptAlone)
@@ -178,7 +182,7 @@ TEST_F(FileSelectionTest, PickingAnInputFileLoadsItAndLeavesTheScriptAlone)
     EXPECT_TRUE(input->text().startsWith(QStringLiteral("日本語")));
     EXPECT_EQ(fieldText("Text2"), commandBefore);
     EXPECT_EQ(labelText("Label4"), QStringLiteral(" 行を並べ替えます"));
-    EXPECT_EQ(window->scriptPath(), QDir(files.path()).filePath(QStringLiteral("sort.pl")));
+    EXPECT_EQ(olvenar_test::scriptOf(*window).scriptPath(), QDir(files.path()).filePath(QStringLiteral("sort.pl")));
 
     // A file that is not text is refused, and the input area keeps what it held.
     writeFile(files.filePath(QStringLiteral("image.bin")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0", 18));
@@ -209,8 +213,8 @@ TEST_F(FileSelectionTest, ArrowKeysGoOnBrowsingTheFileListAfterEachPick)
         SCOPED_TRACE(c.pane);
         for (const QString &name : c.names)
             writeFile(files.filePath(name), "#FUNC " + name.toUtf8() + "\n");
-        ASSERT_TRUE(window->pane(c.pane)->setFolder(files.path()).ok());
-        ASSERT_TRUE(window->pane(c.pane)->refresh().ok());
+        ASSERT_TRUE(olvenar_test::paneOf(*window, c.pane)->setFolder(files.path()).ok());
+        ASSERT_TRUE(olvenar_test::paneOf(*window, c.pane)->refresh().ok());
         auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(%1)").arg(c.pane));
         auto *folders = window->findChild<QListWidget *>(QStringLiteral("Dir1(%1)").arg(c.pane));
         const int folderRow = folders->currentRow();
@@ -237,17 +241,17 @@ TEST_F(FileSelectionTest, ArrowKeysGoOnBrowsingTheFileListAfterEachPick)
         }
         EXPECT_EQ(QApplication::focusWidget(), list);
         EXPECT_EQ(folders->currentRow(), folderRow);
-        EXPECT_EQ(window->pane(c.pane)->folder(), files.path());
+        EXPECT_EQ(olvenar_test::paneOf(*window, c.pane)->folder(), files.path());
     }
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 
     // A file that cannot be loaded: once its message is read, the list has the focus again.
     writeFile(files.filePath(QStringLiteral("z.bin")), QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11));
-    ASSERT_TRUE(window->pane(0)->refresh().ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 0)->refresh().ok());
     auto *inputFiles = window->findChild<QListWidget *>(QStringLiteral("File1(0)"));
     inputFiles->setFocus();
     QTest::keyClick(inputFiles, Qt::Key_End);
-    EXPECT_EQ(window->pane(0)->selectedFileName(), QStringLiteral("z.bin"));
+    EXPECT_EQ(olvenar_test::paneOf(*window, 0)->selectedFileName(), QStringLiteral("z.bin"));
     EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
     EXPECT_EQ(window->focusWidget(), inputFiles);
 }
@@ -266,27 +270,27 @@ TEST_F(FileSelectionTest, HintWindowShowsTheHintsOfTheScriptSelectedWhenItOpened
 {
     auto *hint = window->findChild<QPushButton *>(QStringLiteral("Command4"));
     QTest::mouseClick(hint, Qt::LeftButton);
-    ASSERT_NE(window->hintWindow(), nullptr);
-    EXPECT_FALSE(window->hintWindow()->hintText().isEmpty()); // says that no script is selected
-    window->hintWindow()->close();
+    ASSERT_NE(olvenar_test::scriptOf(*window).hintWindow(), nullptr);
+    EXPECT_FALSE(olvenar_test::scriptOf(*window).hintWindow()->hintText().isEmpty()); // says that no script is selected
+    olvenar_test::scriptOf(*window).hintWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     writeFile(files.filePath(QStringLiteral("sort.pl")), kSortScript);
     writeFile(files.filePath(QStringLiteral("other.pl")), "#HINT other\n");
     pick(1, files.path(), QStringLiteral("sort.pl"));
     QTest::mouseClick(hint, Qt::LeftButton);
-    ASSERT_NE(window->hintWindow(), nullptr);
-    EXPECT_EQ(window->hintWindow()->hintText(), QStringLiteral(" 並べ替えの順序を指定します\n\n"));
-    EXPECT_EQ(window->hintWindow()->windowTitle(), QStringLiteral("ヒント"));
+    ASSERT_NE(olvenar_test::scriptOf(*window).hintWindow(), nullptr);
+    EXPECT_EQ(olvenar_test::scriptOf(*window).hintWindow()->hintText(), QStringLiteral(" 並べ替えの順序を指定します\n\n"));
+    EXPECT_EQ(olvenar_test::scriptOf(*window).hintWindow()->windowTitle(), QStringLiteral("ヒント"));
 
     // Another script while it is open: the window keeps its text until it is opened again.
     pick(1, files.path(), QStringLiteral("other.pl"));
     QTest::mouseClick(hint, Qt::LeftButton);
-    EXPECT_EQ(window->hintWindow()->hintText(), QStringLiteral(" 並べ替えの順序を指定します\n\n"));
-    window->hintWindow()->close();
+    EXPECT_EQ(olvenar_test::scriptOf(*window).hintWindow()->hintText(), QStringLiteral(" 並べ替えの順序を指定します\n\n"));
+    olvenar_test::scriptOf(*window).hintWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::mouseClick(hint, Qt::LeftButton);
-    EXPECT_EQ(window->hintWindow()->hintText(), QStringLiteral(" other\n"));
+    EXPECT_EQ(olvenar_test::scriptOf(*window).hintWindow()->hintText(), QStringLiteral(" other\n"));
 }
 
 TEST_F(FileSelectionTest, PickRunAndSeeTheResult)
@@ -295,7 +299,7 @@ TEST_F(FileSelectionTest, PickRunAndSeeTheResult)
     writeFile(files.filePath(QStringLiteral("in.txt")), "abc\ndef\n");
     pick(1, files.path(), QStringLiteral("up.awk"));
     pick(0, files.path(), QStringLiteral("in.txt"));
-    QSignalSpy ended(window.get(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(&olvenar_test::runOf(*window.get()), &RunController::ended);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
     ASSERT_TRUE(olvenar_test::waitUntil([&] { return ended.count() > 0; }));
     EXPECT_EQ(window->findChild<TextView *>(QStringLiteral("Text1(1)"))->text(), QStringLiteral("ABC\nDEF\n"));
@@ -310,9 +314,9 @@ protected:
     void SetUp() override
     {
         FileSelectionTest::SetUp();
-        window->setLargestInstantInput(1024);
+        olvenar_test::inputOf(*window).setLargestInstantInput(1024);
         input = window->findChild<InputArea *>(QStringLiteral("Text1(0)"));
-        input->replaceText(QStringLiteral("typed before\n"));
+        input->replaceWholeText(QStringLiteral("typed before\n"));
     }
 
     // A text of `lines` lines, with multi-byte characters and one line longer than a row, so
@@ -370,7 +374,7 @@ TEST_F(LargeInputFileTest, TheNewestLoadWins)
     for (const auto &second : seconds) {
         SCOPED_TRACE(second.name);
         writeFile(files.filePath(QString::fromUtf8(second.name)), second.bytes);
-        input->replaceText(QStringLiteral("typed before\n"));
+        input->replaceWholeText(QStringLiteral("typed before\n"));
         pick(0, files.path(), QStringLiteral("first.txt"));
         pick(0, files.path(), QString::fromUtf8(second.name));
         settle();

@@ -19,8 +19,8 @@
 #include "support/message_boxes.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
-#include "ui/main_window/find_bar.h"
-#include "ui/main_window/layout.h"
+#include "ui/find/find_bar.h"
+#include "ui/window/layout.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
@@ -98,7 +98,7 @@ TEST_P(FindBarStepsTest, NextPreviousAndWrapGoFromMatchToMatchWithTheirPlaceInTh
 {
     if (GetParam())
         bar->setLargestTextSearchedAtOnce(0);
-    w.input->setText(QStringLiteral("alpha beta alpha gamma alpha"));
+    w.input->resetText(QStringLiteral("alpha beta alpha gamma alpha"));
     openIn(w.input);
     type(QStringLiteral("alpha"));
     settle();
@@ -175,7 +175,7 @@ TEST_F(FindBarTest, MatchesCaseJapaneseAndFullWidthLetters)
     openIn(w.result);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text + std::string(" / ") + c.needle);
-        w.result->setText(QString::fromUtf8(c.text));
+        w.result->resetText(QString::fromUtf8(c.text));
         matchCase->setChecked(c.matchCase);
         type(QString::fromUtf8(c.needle));
         EXPECT_EQ(w.result->selectedText(), QString::fromUtf8(c.selected));
@@ -189,7 +189,7 @@ TEST_F(FindBarTest, CountsWithThousandsSeparatedAndSaysWhenThereIsNone)
     QString text;
     for (int k = 0; k < 1204; ++k)
         text += QStringLiteral("行 %1 ねこ\n").arg(k);
-    w.result->setText(text);
+    w.result->resetText(text);
     openIn(w.result);
     type(QStringLiteral("ねこ"));
     EXPECT_EQ(countWhenDone(), QStringLiteral("1 / 1,204 件"));
@@ -204,7 +204,7 @@ TEST_F(FindBarTest, CountsWithThousandsSeparatedAndSaysWhenThereIsNone)
 
 TEST_F(FindBarTest, AnEmptyTextToFindSaysSoAndSearchesNothing)
 {
-    w.input->setText(QStringLiteral("abc abc"));
+    w.input->resetText(QStringLiteral("abc abc"));
     w.input->setSelection(4, 4);
     openIn(w.input);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F3}) {
@@ -230,7 +230,7 @@ int markedPixels(TextView *area)
 
 TEST_F(FindBarTest, MarksTheMatchesOnScreenWhileOpen)
 {
-    w.input->setText(QStringLiteral("one two\ntwo three\nfour two"));
+    w.input->resetText(QStringLiteral("one two\ntwo three\nfour two"));
     openIn(w.input);
     EXPECT_EQ(markedPixels(w.input), 0);
     type(QStringLiteral("two"));
@@ -246,7 +246,7 @@ TEST_F(FindBarTest, MarksTheMatchesOnScreenWhileOpen)
 
 TEST_F(FindBarTest, FollowsTheTextAsTheUserTypesInTheArea)
 {
-    w.input->setText(QStringLiteral("cat dog cat"));
+    w.input->resetText(QStringLiteral("cat dog cat"));
     openIn(w.input);
     type(QStringLiteral("cat"));
     EXPECT_EQ(countWhenDone(), QStringLiteral("1 / 2 件"));
@@ -279,7 +279,7 @@ TEST_F(FindBarTest, FollowsTheTextAsTheUserTypesInTheArea)
 TEST_F(FindBarTest, AnEditWhileALongSearchRunsDropsItsAnswer)
 {
     bar->setLargestTextSearchedAtOnce(0);
-    w.input->setText(QStringLiteral("one cat two"));
+    w.input->resetText(QStringLiteral("one cat two"));
     openIn(w.input);
     type(QStringLiteral("cat")); // the search's answer waits for the event loop
     w.input->insertText(QStringLiteral("dog "));

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "ui/folder_pane/folder_pane.h"
@@ -451,7 +452,7 @@ TEST_F(FolderPaneInWindowTest, ALongFolderNameIsCutShortAndReadWholeInItsTooltip
     const QString folder = makeFolder(longName + QStringLiteral("/inner"));
     for (int pane = 0; pane < 2; ++pane) {
         SCOPED_TRACE(pane);
-        ASSERT_TRUE(window->pane(pane)->setFolder(folder).ok());
+        ASSERT_TRUE(olvenar_test::paneOf(*window, pane)->setFolder(folder).ok());
         QListWidget *list = folderList(pane);
         QCoreApplication::processEvents(); // anything the list puts off until it is idle
 
@@ -485,7 +486,7 @@ TEST_F(FolderPaneInWindowTest, AfterAMoveTheCurrentFolderLeadsTheRowsWithItsSubf
     const QString deep = makeFolder(QStringLiteral("d1/d2/d3/d4/d5"));
     for (const char *sub : {"s1", "s2", "s3", "s4"})
         makeFolder(QStringLiteral("d1/d2/d3/d4/d5/") + QLatin1String(sub));
-    ASSERT_TRUE(window->pane(1)->setFolder(QFileInfo(deep).path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 1)->setFolder(QFileInfo(deep).path()).ok());
     QListWidget *list = folderList(1);
 
     // The user opens d5 with the keyboard: it leads, its subfolders follow.
@@ -493,7 +494,7 @@ TEST_F(FolderPaneInWindowTest, AfterAMoveTheCurrentFolderLeadsTheRowsWithItsSubf
     list->setCurrentRow(list->currentRow() + 1);
     ASSERT_EQ(list->currentItem()->text().trimmed(), "d5");
     QTest::keyClick(list, Qt::Key_Return);
-    ASSERT_EQ(window->pane(1)->folder(), deep);
+    ASSERT_EQ(olvenar_test::paneOf(*window, 1)->folder(), deep);
     QCoreApplication::processEvents();
     const int current = list->currentRow();
     const QList<int> shown = visibleRows(list);
@@ -507,13 +508,13 @@ TEST_F(FolderPaneInWindowTest, AfterAMoveTheCurrentFolderLeadsTheRowsWithItsSubf
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     list = folderList(1);
-    ASSERT_EQ(window->pane(1)->folder(), deep);
+    ASSERT_EQ(olvenar_test::paneOf(*window, 1)->folder(), deep);
     QCoreApplication::processEvents();
     EXPECT_EQ(visibleRows(list).value(0), list->currentRow());
     EXPECT_EQ(list->item(visibleRows(list).value(1))->text().trimmed(), "s1");
 
     // A folder without subfolders is the last row: the list scrolls as far as it goes.
-    ASSERT_TRUE(window->pane(1)->setFolder(deep + QStringLiteral("/s4")).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 1)->setFolder(deep + QStringLiteral("/s4")).ok());
     QCoreApplication::processEvents();
     EXPECT_EQ(list->currentRow(), list->count() - 1);
     EXPECT_EQ(visibleRows(list).last(), list->currentRow());
@@ -523,7 +524,7 @@ TEST_F(FolderPaneInWindowTest, AfterAMoveTheCurrentFolderLeadsTheRowsWithItsSubf
 TEST_F(FolderPaneInWindowTest, AFolderThatIsGoneWhenOpenedIsNamedInTheMessage)
 {
     const QString gone = makeFolder(QStringLiteral("gone"));
-    ASSERT_TRUE(window->pane(0)->setFolder(files.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 0)->setFolder(files.path()).ok());
     ASSERT_TRUE(QDir(gone).removeRecursively());
     QListWidget *list = folderList(0);
     list->setFocus();
@@ -535,7 +536,7 @@ TEST_F(FolderPaneInWindowTest, AFolderThatIsGoneWhenOpenedIsNamedInTheMessage)
               QStringList({QStringLiteral("フォルダー「%1」が見つかりません。"
                                           "削除されたか、取り外された可能性があります。")
                                .arg(QDir::toNativeSeparators(gone))}));
-    EXPECT_EQ(window->pane(0)->folder(), files.path());
+    EXPECT_EQ(olvenar_test::paneOf(*window, 0)->folder(), files.path());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/run_window.h"
 #include "ui/folder_pane/folder_pane.h"
@@ -56,7 +57,7 @@ QString preformatted(const QString &html)
     return text;
 }
 
-TEST(HelpMenu, StandsAfterTheFileMenu)
+TEST(HelpMenu, StandsLastAfterTheFileMenu)
 {
     olvenar_test::RunWindow run;
     QStringList titles;
@@ -65,7 +66,8 @@ TEST(HelpMenu, StandsAfterTheFileMenu)
     const qsizetype file = titles.indexOf(QStringLiteral("ファイル"));
     const qsizetype help = titles.indexOf(QStringLiteral("ヘルプ"));
     ASSERT_GE(file, 0) << titles.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(help, file + 1) << titles.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(help, file) << titles.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(help, titles.size() - 1) << titles.join(QLatin1Char(' ')).toStdString();
     QStringList items;
     for (QAction *item : run.window->findChild<QMenu *>(QStringLiteral("HelpMenu"))->actions())
         items << item->text();
@@ -112,8 +114,8 @@ TEST(HelpMenu, TheExampleScriptWorksAsDescribed)
         file.write(example.toUtf8() + "\n");
     }
 
-    ASSERT_TRUE(run.window->pane(1)->setFolder(scripts.path()).ok());
-    ASSERT_TRUE(run.window->pane(1)->refresh().ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*run.window, 1)->setFolder(scripts.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*run.window, 1)->refresh().ok());
     auto *list = run.window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
     const QList<QListWidgetItem *> items =
         list->findItems(QStringLiteral("cut.pl"), Qt::MatchExactly);
@@ -130,7 +132,7 @@ TEST(HelpMenu, TheExampleScriptWorksAsDescribed)
     EXPECT_EQ(run.window->findChild<QLineEdit *>(QStringLiteral("p1(1)"))->text(),
               QStringLiteral("8"));
 
-    run.input->setText(QStringLiteral("abcdefghijkl\n0123456789\n"));
+    run.input->resetText(QStringLiteral("abcdefghijkl\n0123456789\n"));
     ASSERT_TRUE(run.runToEnd(run.command->text().toUtf8().constData()));
     EXPECT_EQ(run.result->text(), QStringLiteral("abcdefgh\n01234567\n"));
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/widget_colours.h"
-#include "ui/main_window/layout.h"
+#include "ui/window/layout.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/input_area.h"
 

@@ -16,12 +16,14 @@
 #include <functional>
 #include <string>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
 #include "support/widget_colours.h"
+#include "ui/run/run_controller.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/status_line.h"
+#include "ui/run/status_line.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
@@ -62,7 +64,7 @@ protected:
 
 TEST_F(RunCycleTest, CommandOutputIsShownInTheResultArea)
 {
-    input->setText(QStringLiteral("banana\napple\n日本語\n"));
+    input->resetText(QStringLiteral("banana\napple\n日本語\n"));
     runToEnd("  tr a-z A-Z  ");
     EXPECT_EQ(result->text(), QStringLiteral("BANANA\nAPPLE\n日本語\n"));
     setParameters("-r", "", "");
@@ -74,15 +76,15 @@ TEST_F(RunCycleTest, CommandOutputIsShownInTheResultArea)
 
 TEST_F(RunCycleTest, BlankCommandDoesNothing)
 {
-    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
-    input->setText(QStringLiteral("keep"));
+    QSignalSpy ended(&olvenar_test::runOf(*window()), &RunController::ended);
+    input->resetText(QStringLiteral("keep"));
     startRun("   ");
     QTest::qWait(50);
     EXPECT_TRUE(run->isEnabled());
     EXPECT_EQ(ended.count(), 0);
-    EXPECT_FALSE(window()->isRunning());
-    EXPECT_TRUE(window()->exchangeFolder().inputPath().isEmpty() ||
-                !QFile::exists(window()->exchangeFolder().inputPath()));
+    EXPECT_FALSE(olvenar_test::runOf(*window()).isBusy());
+    EXPECT_TRUE(olvenar_test::runOf(*window()).cycle().exchangeFolder().inputPath().isEmpty() ||
+                !QFile::exists(olvenar_test::runOf(*window()).cycle().exchangeFolder().inputPath()));
     EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 255, 192));
 }
 
@@ -99,7 +101,7 @@ TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder
     // A start folder that the user cannot write to must not stop runs either.
     QFile::setPermissions(here.path(), QFile::ReadOwner | QFile::ExeOwner);
 
-    input->setText(QStringLiteral("line\n"));
+    input->resetText(QStringLiteral("line\n"));
     runToEnd("pwd");
     const QString shownFolder = result->text();
     runToEnd("cat");
@@ -113,7 +115,7 @@ TEST_F(RunCycleTest, UsersFilesAreNeverWrittenAndCommandsStartInTheCurrentFolder
                   "the user's own file\n")
             << name;
     EXPECT_EQ(QDir(here.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 2);
-    EXPECT_EQ(olvenar_test::fileBytes(window()->exchangeFolder().inputPath()),
+    EXPECT_EQ(olvenar_test::fileBytes(olvenar_test::runOf(*window()).cycle().exchangeFolder().inputPath()),
               QByteArray("line\n"));
 }
 
@@ -132,16 +134,16 @@ TEST_F(RunCycleTest, TheRunWorksOnTheFieldsAsTheyWereAtTheClick)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        input->setText(QStringLiteral("one\ntwo\nthree\n"));
+        input->resetText(QStringLiteral("one\ntwo\nthree\n"));
         setParameters("-n", "", "2");
         startRun("head");
         // All before the event loop turns again, as a user typing during a long save would.
         command->setText(QString::fromUtf8(c.commandAfterTheClick));
         setParameters("-c", "1", "");
-        input->setText(QStringLiteral("changed\n"));
+        input->resetText(QStringLiteral("changed\n"));
         ASSERT_TRUE(w->waitForCycleEnd());
         EXPECT_EQ(result->text(), QStringLiteral("one\ntwo\n"));
-        EXPECT_EQ(olvenar_test::fileBytes(window()->exchangeFolder().inputPath()),
+        EXPECT_EQ(olvenar_test::fileBytes(olvenar_test::runOf(*window()).cycle().exchangeFolder().inputPath()),
                   QByteArray("one\ntwo\nthree\n"));
     }
 }
@@ -178,7 +180,7 @@ TEST_F(RunCycleTest, EveryCommandOfTheLineReadsTheInputAndWritesTheResult)
         {"sort > " + kept + "; echo shown", QStringLiteral("shown\n")},
     };
     for (const Case &c : cases) {
-        input->setText(QStringLiteral("c,3\na,1\nb,2\n"));
+        input->resetText(QStringLiteral("c,3\na,1\nb,2\n"));
         runToEnd(c.command.c_str());
         EXPECT_EQ(result->text(), c.result) << c.command;
         EXPECT_TRUE(status->message().contains(QStringLiteral("終了コード 0"))) << c.command;
@@ -190,9 +192,9 @@ TEST_F(RunCycleTest, EveryCommandOfTheLineReadsTheInputAndWritesTheResult)
 TEST_F(RunCycleTest, RunButtonIsDisabledDuringARunAndTurnsLightRedOnce)
 {
     EXPECT_EQ(olvenar_test::faceColour(run), QColor(255, 255, 192));
-    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(&olvenar_test::runOf(*window()), &RunController::ended);
     startRun("sleep 0.5");
-    ASSERT_TRUE(waitUntil([&] { return window()->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return olvenar_test::runOf(*window()).isBusy(); }));
     EXPECT_FALSE(run->isEnabled());
     EXPECT_EQ(olvenar_test::faceColour(run).rgb() & 0xFFFFFF,
               QColor(255, 255, 192).rgb() & 0xFFFFFF);
@@ -207,14 +209,14 @@ TEST_F(RunCycleTest, RunButtonIsDisabledDuringARunAndTurnsLightRedOnce)
 
 TEST_F(RunCycleTest, ClearAndMoveUpDuringALongRun)
 {
-    input->setText(QStringLiteral("first\n"));
+    input->resetText(QStringLiteral("first\n"));
     runToEnd("cat");
     ASSERT_EQ(result->text(), QStringLiteral("first\n"));
 
-    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
-    input->setText(QStringLiteral("second\n"));
+    QSignalSpy ended(&olvenar_test::runOf(*window()), &RunController::ended);
+    input->resetText(QStringLiteral("second\n"));
     startRun("sleep 0.6; tr a-z A-Z");
-    ASSERT_TRUE(waitUntil([&] { return window()->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return olvenar_test::runOf(*window()).isBusy(); }));
     QTest::qWait(100);
     EXPECT_EQ(result->text(), QStringLiteral("first\n")); // the earlier result, until the end
     click("Command3"); // Move up copies what the result area holds now
@@ -250,7 +252,7 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
         {"no-such-command-olvenar", "終了コード 127"},
         {"kill -TERM $$", "シグナル 15"},
     };
-    input->setText(QStringLiteral("abc\n"));
+    input->resetText(QStringLiteral("abc\n"));
     for (const Case &c : cases) {
         runToEnd(c.command);
         EXPECT_TRUE(status->message().contains(QString::fromUtf8(c.statusHas)))
@@ -268,10 +270,10 @@ TEST_F(RunCycleTest, FailuresAreShownNotPassedOffAsSuccess)
 
 TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
 {
-    input->setText(QStringLiteral("precious\n"));
+    input->resetText(QStringLiteral("precious\n"));
     runToEnd("cat");
     // The result never appears: the command takes its own output file away.
-    runToEnd(("cat; rm '" + window()->exchangeFolder().outputPath().toStdString() + "'").c_str());
+    runToEnd(("cat; rm '" + olvenar_test::runOf(*window()).cycle().exchangeFolder().outputPath().toStdString() + "'").c_str());
     QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp2.txt")));
@@ -279,8 +281,8 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
     EXPECT_TRUE(run->isEnabled());
 
     // Now the save fails: something else took the exchange file's place.
-    ASSERT_TRUE(QFile::remove(window()->exchangeFolder().inputPath()));
-    ASSERT_TRUE(QDir().mkdir(window()->exchangeFolder().inputPath()));
+    ASSERT_TRUE(QFile::remove(olvenar_test::runOf(*window()).cycle().exchangeFolder().inputPath()));
+    ASSERT_TRUE(QDir().mkdir(olvenar_test::runOf(*window()).cycle().exchangeFolder().inputPath()));
     runToEnd("cat");
     messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
@@ -292,22 +294,22 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
 TEST_F(RunCycleTest, PrivateFolderThatCannotBeMadeIsReported)
 {
     makeWindow(QStringLiteral("/proc/olvenar-nowhere"));
-    input->setText(QStringLiteral("kept\n"));
+    input->resetText(QStringLiteral("kept\n"));
     startRun("cat");
     QTest::qWait(50);
     EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
     EXPECT_TRUE(run->isEnabled());
-    EXPECT_FALSE(window()->isRunning());
+    EXPECT_FALSE(olvenar_test::runOf(*window()).isBusy());
     EXPECT_EQ(input->text(), QStringLiteral("kept\n"));
 }
 
 TEST_F(RunCycleTest, EscStopsACommandThatNeverEnds)
 {
-    input->setText(QStringLiteral("x\n"));
+    input->resetText(QStringLiteral("x\n"));
     runToEnd("cat");
-    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(&olvenar_test::runOf(*window()), &RunController::ended);
     startRun("sleep 600");
-    ASSERT_TRUE(waitUntil([&] { return window()->isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return olvenar_test::runOf(*window()).isBusy(); }));
     QTest::qWait(100);
     QTest::keyClick(window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }, 5000));
@@ -323,7 +325,7 @@ TEST_F(RunCycleTest, ClosingTheWindowEndsTheCommandAndRemovesThePrivateFolder)
     startRun(("sleep 600 & echo $! > '" + pidFile.toStdString() + "'; wait").c_str());
     ASSERT_TRUE(waitUntil([&] { return !olvenar_test::fileBytes(pidFile).trimmed().isEmpty(); }));
     const pid_t child = pid_t(olvenar_test::fileBytes(pidFile).trimmed().toInt());
-    const QString folder = window()->exchangeFolder().path();
+    const QString folder = olvenar_test::runOf(*window()).cycle().exchangeFolder().path();
     window()->close();
     w->window.reset();
     EXPECT_TRUE(waitUntil([child] { return ::kill(child, 0) != 0; }, 5000));
@@ -332,7 +334,7 @@ TEST_F(RunCycleTest, ClosingTheWindowEndsTheCommandAndRemovesThePrivateFolder)
 
 TEST_F(RunCycleTest, MoveUpCanBeUndone)
 {
-    input->setText(QStringLiteral("original\n"));
+    input->resetText(QStringLiteral("original\n"));
     runToEnd("tr a-z A-Z");
     click("Command3");
     EXPECT_EQ(input->text(), QStringLiteral("ORIGINAL\n"));
@@ -341,9 +343,15 @@ TEST_F(RunCycleTest, MoveUpCanBeUndone)
     QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(input->text(), QStringLiteral("original\n"));
 
-    // Move up of an empty result empties the input, and that too can be undone.
+    // Move up of an empty result asks first; then it empties the input, and that too can be
+    // undone.
     click("Command5");
     click("Command3");
+    auto *question = window()->findChild<QMessageBox *>(QStringLiteral("MoveUpQuestion"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(input->text(), QStringLiteral("original\n")) << "nothing moves before the answer";
+    QTest::mouseClick(question->findChild<QAbstractButton *>(QStringLiteral("MoveUpAnyway")),
+                      Qt::LeftButton);
     EXPECT_EQ(input->text(), QString());
     QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(input->text(), QStringLiteral("original\n"));
@@ -351,7 +359,7 @@ TEST_F(RunCycleTest, MoveUpCanBeUndone)
 
 TEST_F(RunCycleTest, MovedUpTextIsWhatTheNextRunReadsUntilEdited)
 {
-    input->setText(QStringLiteral("b\na\n"));
+    input->resetText(QStringLiteral("b\na\n"));
     runToEnd("sort");
     click("Command3");
     runToEnd("tr a-z A-Z");

@@ -9,10 +9,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
-#include "ui/main_window/hint_window.h"
+#include "ui/script/script_selection.h"
+#include "ui/run/run_controller.h"
+#include "ui/script/hint_window.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
@@ -56,14 +59,14 @@ TEST_F(RunKeysTest, CtrlEnterAndF5RunFromAnyControl)
         {"Text1(1)", Qt::Key_Return, Qt::ControlModifier},
         {"Command5", Qt::Key_F5, Qt::NoModifier},
     };
-    w.input->setText(QStringLiteral("b\na\n"));
+    w.input->resetText(QStringLiteral("b\na\n"));
     w.command->setText(QStringLiteral("sort"));
     for (const Case &c : cases) {
         w.result->clear();
         QWidget *focus = control(c.focus);
         focus->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), focus) << c.focus;
-        QSignalSpy ended(window(), &MainWindow::runCycleEnded);
+        QSignalSpy ended(&olvenar_test::runOf(*window()), &RunController::ended);
         QTest::keyClick(focus, c.key, c.modifiers);
         ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; })) << c.focus;
         EXPECT_EQ(w.result->text(), QStringLiteral("a\nb\n")) << c.focus;
@@ -74,20 +77,20 @@ TEST_F(RunKeysTest, CtrlEnterAndF5RunFromAnyControl)
 TEST_F(RunKeysTest, TheKeysFollowTheRunButtonsRules)
 {
     // While a run is under way the key starts no second run.
-    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(&olvenar_test::runOf(*window()), &RunController::ended);
     w.startRun("sleep 0.5");
-    ASSERT_TRUE(window()->isRunning());
+    ASSERT_TRUE(olvenar_test::runOf(*window()).isBusy());
     QTest::keyClick(control("Text2"), Qt::Key_F5);
     QTest::keyClick(control("Text2"), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
     QTest::qWait(100);
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_FALSE(window()->isRunning());
+    EXPECT_FALSE(olvenar_test::runOf(*window()).isBusy());
 
     // A blank command is ignored, as the click ignores it.
     w.command->setText(QStringLiteral("   "));
     QTest::keyClick(control("Text2"), Qt::Key_F5);
-    EXPECT_FALSE(window()->isRunning());
+    EXPECT_FALSE(olvenar_test::runOf(*window()).isBusy());
     QTest::qWait(50);
     EXPECT_EQ(ended.count(), 1);
 }
@@ -95,7 +98,7 @@ TEST_F(RunKeysTest, TheKeysFollowTheRunButtonsRules)
 TEST_F(RunKeysTest, EscClosesTheHintWindow)
 {
     QTest::mouseClick(qobject_cast<QPushButton *>(control("Command4")), Qt::LeftButton);
-    QPointer<HintWindow> hint = window()->hintWindow();
+    QPointer<HintWindow> hint = olvenar_test::scriptOf(*window()).hintWindow();
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hint));
     QApplication::setActiveWindow(hint);

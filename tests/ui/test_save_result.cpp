@@ -20,7 +20,7 @@
 #include "support/run_window.h"
 #include "support/test_folders.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/status_line.h"
+#include "ui/run/status_line.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
@@ -83,7 +83,7 @@ protected:
 
 TEST_F(SaveResultTest, TheFileHoldsTheChosenEncodingAndLineEnds)
 {
-    w->result->setText(QStringLiteral("日本～①\nb\n"));
+    w->result->resetText(QStringLiteral("日本～①\nb\n"));
     struct Case
     {
         const char *name;
@@ -113,7 +113,7 @@ TEST_F(SaveResultTest, TheDialogOffersTheEncodingOfTheRunThatMadeTheResult)
 {
     w->window->findChild<QAction *>(QStringLiteral("EncodingEucJp"))->trigger();
     w->window->findChild<QAction *>(QStringLiteral("LineEndsCrLf"))->trigger();
-    w->input->setText(QStringLiteral("東京\n"));
+    w->input->resetText(QStringLiteral("東京\n"));
     ASSERT_TRUE(w->runToEnd("cat"));
     QFileDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
@@ -134,7 +134,7 @@ TEST_F(SaveResultTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSoAndWhole)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old text\n");
     }
-    w->result->setText(QStringLiteral("new text\n"));
+    w->result->resetText(QStringLiteral("new text\n"));
     for (const bool replace : {false, true}) {
         confirm(openDialog(), path);
         auto *box = w->window->findChild<QMessageBox *>(QStringLiteral("ReplaceConfirmation"));
@@ -167,7 +167,7 @@ TEST_F(SaveResultTest, AFullDiskLeavesTheOldFileAndSaysSo)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old text\n");
     }
-    w->result->setText(QString(2 * kLimit, QLatin1Char('x')) + QLatin1Char('\n'));
+    w->result->resetText(QString(2 * kLimit, QLatin1Char('x')) + QLatin1Char('\n'));
     confirm(openDialog(), path, "Shift-JIS");
     auto *box = w->window->findChild<QMessageBox *>(QStringLiteral("ReplaceConfirmation"));
     ASSERT_NE(box, nullptr);
@@ -193,7 +193,7 @@ TEST_F(SaveResultTest, AReadOnlyFolderIsSaid)
     }
     const QString path = target("new.txt");
     ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-    w->result->setText(QStringLiteral("text\n"));
+    w->result->resetText(QStringLiteral("text\n"));
     confirm(openDialog(), path);
     ASSERT_TRUE(waitForSaveEnd());
     ASSERT_TRUE(olvenar_test::waitUntil(
@@ -208,7 +208,7 @@ TEST_F(SaveResultTest, AReadOnlyFolderIsSaid)
 
 TEST_F(SaveResultTest, WhatTheEncodingCannotHoldIsAskedAboutFirst)
 {
-    w->result->setText(QStringLiteral("a\n😀b\n"));
+    w->result->resetText(QStringLiteral("a\n😀b\n"));
     const QString path = target("sjis.txt");
     confirm(openDialog(), path, "Shift-JIS");
     ASSERT_TRUE(olvenar_test::waitUntil(
@@ -227,7 +227,7 @@ TEST_F(SaveResultTest, WhatTheEncodingCannotHoldIsAskedAboutFirst)
 TEST_F(SaveResultTest, TheEntryWaitsForAResultAndCtrlSOpensIt)
 {
     EXPECT_FALSE(saveAction()->isEnabled());
-    w->input->setText(QStringLiteral("x\n"));
+    w->input->resetText(QStringLiteral("x\n"));
     ASSERT_TRUE(w->runToEnd("cat"));
     EXPECT_TRUE(saveAction()->isEnabled());
     QTest::keyClick(w->window.get(), Qt::Key_S, Qt::ControlModifier);

@@ -17,8 +17,10 @@
 #include "core/settings/regstry.h"
 #include "core/settings/remembered_folders.h"
 #include "platform/settings/registry_sqlite.h"
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/test_folders.h"
+#include "ui/input/input_loader.h"
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/text_view.h"
@@ -81,7 +83,7 @@ TEST_F(StartUpTest, FirstStartCreatesBothKeysAndStaysOnTheCurrentFolder)
     for (int pane = 0; pane < 2; ++pane) {
         EXPECT_TRUE(keyExists(pane)) << pane;
         EXPECT_EQ(stored(pane), "") << pane;
-        EXPECT_EQ(QDir(window->pane(pane)->folder()), QDir(startFolder)) << pane;
+        EXPECT_EQ(QDir(olvenar_test::paneOf(*window, pane)->folder()), QDir(startFolder)) << pane;
     }
     // The window's bottom-right corner lies on the screen's.
     const QRect screen = window->screen()->geometry();
@@ -93,14 +95,14 @@ TEST_F(StartUpTest, FolderChangesAreRememberedAtOnceAndRestoredAtTheNextStart)
 {
     QTemporaryDir inputs, scripts;
     start();
-    ASSERT_TRUE(window->pane(0)->setFolder(inputs.path()).ok());
-    ASSERT_TRUE(window->pane(1)->setFolder(scripts.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 0)->setFolder(inputs.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 1)->setFolder(scripts.path()).ok());
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(inputs.path()).toStdString());
     EXPECT_EQ(stored(1), QDir::toNativeSeparators(scripts.path()).toStdString());
 
     start();
-    EXPECT_EQ(window->pane(0)->folder(), QDir::toNativeSeparators(inputs.path()));
-    EXPECT_EQ(window->pane(1)->folder(), QDir::toNativeSeparators(scripts.path()));
+    EXPECT_EQ(olvenar_test::paneOf(*window, 0)->folder(), QDir::toNativeSeparators(inputs.path()));
+    EXPECT_EQ(olvenar_test::paneOf(*window, 1)->folder(), QDir::toNativeSeparators(scripts.path()));
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(inputs.path()).toStdString());
 }
 
@@ -109,11 +111,11 @@ TEST_F(StartUpTest, ARememberedFolderThatIsGoneNeverStopsTheStart)
     {
         QTemporaryDir gone;
         start();
-        ASSERT_TRUE(window->pane(0)->setFolder(gone.path()).ok());
+        ASSERT_TRUE(olvenar_test::paneOf(*window, 0)->setFolder(gone.path()).ok());
         window.reset();
     }
     start();
-    EXPECT_TRUE(QFileInfo(window->pane(0)->folder()).isDir());
+    EXPECT_TRUE(QFileInfo(olvenar_test::paneOf(*window, 0)->folder()).isDir());
     EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty()); // start-up shows no message
 }
 
@@ -123,8 +125,8 @@ TEST_F(StartUpTest, ScriptPaneListsScriptsWhateverTheirLetterCase)
     for (const char *name : {"a.pl", "B.AWK", "c.Bat", "d.sh", "notes.txt", "Makefile"})
         QFile(scripts.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
     start();
-    ASSERT_TRUE(window->pane(1)->setFolder(scripts.path()).ok());
-    ASSERT_TRUE(window->pane(0)->setFolder(scripts.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 1)->setFolder(scripts.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 0)->setFolder(scripts.path()).ok());
     auto listed = [this](int pane) {
         QStringList names;
         auto *list = window->findChild<QListWidget *>(QStringLiteral("File1(%1)").arg(pane));
@@ -143,19 +145,19 @@ TEST_F(StartUpTest, OpenMovesTheInputPaneAndTheCurrentFolderToTheChosenFile)
     QFile(chosen).open(QIODevice::WriteOnly);
     start();
     QString answer = chosen;
-    window->setFileChooser([&](QWidget *, const QString &) { return answer; });
+    olvenar_test::inputOf(*window).setFileChooser([&](QWidget *, const QString &) { return answer; });
     window->findChild<QAction *>(QStringLiteral("Open"))->trigger();
 
-    EXPECT_EQ(window->pane(0)->folder(), QDir::toNativeSeparators(chosenFolder.path()));
+    EXPECT_EQ(olvenar_test::paneOf(*window, 0)->folder(), QDir::toNativeSeparators(chosenFolder.path()));
     EXPECT_EQ(stored(0), QDir::toNativeSeparators(chosenFolder.path()).toStdString());
     EXPECT_EQ(QDir::current(), QDir(chosenFolder.path()));
     EXPECT_TRUE(window->findChild<TextView *>(QStringLiteral("Text1(0)"))->text().isEmpty());
 
     // A later cancel, with the pane moved elsewhere meanwhile, returns to the earlier file's folder.
-    ASSERT_TRUE(window->pane(0)->setFolder(elsewhere.path()).ok());
-    window->setFileChooser([](QWidget *, const QString &previous) { return previous; });
+    ASSERT_TRUE(olvenar_test::paneOf(*window, 0)->setFolder(elsewhere.path()).ok());
+    olvenar_test::inputOf(*window).setFileChooser([](QWidget *, const QString &previous) { return previous; });
     window->findChild<QAction *>(QStringLiteral("Open"))->trigger();
-    EXPECT_EQ(window->pane(0)->folder(), QDir::toNativeSeparators(chosenFolder.path()));
+    EXPECT_EQ(olvenar_test::paneOf(*window, 0)->folder(), QDir::toNativeSeparators(chosenFolder.path()));
 }
 
 TEST_F(StartUpTest, EditWithNoFileSelectedSaysSo)

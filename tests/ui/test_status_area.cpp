@@ -18,16 +18,19 @@
 
 #include <functional>
 
+#include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
 #include "support/widget_colours.h"
+#include "ui/input/input_loader.h"
+#include "ui/run/run_controller.h"
 #include "ui/folder_pane/folder_pane.h"
-#include "ui/main_window/elided_label.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/run_preview.h"
-#include "ui/main_window/status_line.h"
-#include "ui/main_window/status_location.h"
+#include "ui/run/run_preview.h"
+#include "ui/run/status_line.h"
+#include "ui/input/status_location.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
@@ -229,7 +232,7 @@ TEST_F(StatusAreaTest, ALongCommandShowsItsTimeAndOutputWhileItRuns)
     const std::string command = "printf '%050000d' 0; until [ -e " + quoted(go1) +
                                 " ]; do sleep 0.05; done; printf '%0150000d' 0; until [ -e " +
                                 quoted(go2) + " ]; do sleep 0.05; done";
-    QSignalSpy ended(window(), &MainWindow::runCycleEnded);
+    QSignalSpy ended(&olvenar_test::runOf(*window()), &RunController::ended);
     w->startRun(command.c_str());
     EXPECT_EQ(preview->text().left(10), QStringLiteral("実行中のコマンド: "));
     EXPECT_TRUE(w->status->message().startsWith(QStringLiteral("実行中… 0 秒")))
@@ -268,7 +271,7 @@ TEST_F(StatusAreaTest, StoppingSaysSoUntilTheCommandHasEnded)
     const std::string command = "trap '' TERM; : > " + quoted(started) + "; sleep 600";
     for (const auto &stop : {std::function<void()>(byEsc), std::function<void()>(byButton)}) {
         QFile::remove(started);
-        QSignalSpy ended(window(), &MainWindow::runCycleEnded);
+        QSignalSpy ended(&olvenar_test::runOf(*window()), &RunController::ended);
         w->startRun(command.c_str());
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(started); }));
         stop();
@@ -276,7 +279,7 @@ TEST_F(StatusAreaTest, StoppingSaysSoUntilTheCommandHasEnded)
         EXPECT_EQ(w->status->tone(), OutcomeTone::Stopped);
         // Progress no longer takes the line while the command is still on its way out.
         QTest::qWait(600);
-        EXPECT_TRUE(window()->isRunning());
+        EXPECT_TRUE(olvenar_test::runOf(*window()).isBusy());
         EXPECT_EQ(w->status->message(), QStringLiteral("停止しています…"));
         ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
         EXPECT_TRUE(w->status->message().startsWith(QStringLiteral("停止しました。")))
@@ -322,7 +325,7 @@ TEST_F(StatusAreaTest, TheEndIsSaidInPlainWordsAndAFailureIsColoured)
     };
     const QColor failureColour(0xff, 0xd6, 0xd6);
     auto *shown = window()->findChild<ElidedLabel *>(QStringLiteral("StatusMessage"));
-    w->input->setText(QStringLiteral("abc\n"));
+    w->input->resetText(QStringLiteral("abc\n"));
     for (const Case &c : cases) {
         runToEnd(c.command);
         const QString said = w->status->message();
@@ -356,8 +359,8 @@ TEST_F(StatusAreaTest, TheStatusAreaSaysWhereTheInputCameFromAndWhereCommandsSta
     // A file loaded into the input area is named until the text is edited.
     QTemporaryDir files;
     writeFile(files.filePath(QStringLiteral("日本語 data.txt")), "b\na\n");
-    ASSERT_TRUE(window()->pane(0)->setFolder(files.path()).ok());
-    ASSERT_TRUE(window()->pane(0)->refresh().ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window(), 0)->setFolder(files.path()).ok());
+    ASSERT_TRUE(olvenar_test::paneOf(*window(), 0)->refresh().ok());
     auto *list = window()->findChild<QListWidget *>(QStringLiteral("File1(0)"));
     const QList<QListWidgetItem *> items =
         list->findItems(QStringLiteral("日本語 data.txt"), Qt::MatchExactly);
@@ -382,7 +385,7 @@ TEST_F(StatusAreaTest, TheStatusAreaSaysWhereTheInputCameFromAndWhereCommandsSta
 
     // Open moves the folder in which commands start, and the status area follows.
     const QString chosen = files.filePath(QStringLiteral("日本語 data.txt"));
-    window()->setFileChooser([&](QWidget *, const QString &) { return chosen; });
+    olvenar_test::inputOf(*window()).setFileChooser([&](QWidget *, const QString &) { return chosen; });
     window()->findChild<QAction *>(QStringLiteral("Open"))->trigger();
     EXPECT_EQ(location->folderText(), folderSaid(files.path()));
     runToEnd("pwd");

@@ -45,7 +45,7 @@ struct ShownView
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
         view.setFocus();
-        view.setText(text);
+        view.resetText(text);
     }
 
     int rowHeight() const { return view.fontMetrics().lineSpacing(); }
@@ -83,18 +83,18 @@ TEST(TextViewText, KeepsTheTextAsGiven)
     TextView view;
     QSignalSpy changed(&view, &TextView::textChanged);
     const QString text = QString::fromUtf8("日本語の行\n置換文字 \xEF\xBF\xBD です\r\n絵文字 😀\tタブ\n");
-    view.setText(text);
+    view.resetText(text);
     EXPECT_EQ(view.text(), text);
     EXPECT_EQ(view.rowCount(), 3);
     EXPECT_EQ(changed.count(), 1);
     // A document is shown as it is: its bytes, not a copy, and bytes that are not UTF-8 stay.
     const olvenar::TextDocument bytes = olvenar::TextDocument::fromUtf8("a\xFF\r\nb");
-    view.setDocument(bytes);
+    view.resetDocument(bytes);
     EXPECT_TRUE(view.document().sharesBytesWith(bytes)) << "the view copied the text";
     EXPECT_EQ(view.text(), QString::fromUtf16(u"a\uFFFD\r\nb"));
     EXPECT_EQ(view.document().utf8(), "a\xFF\r\nb");
     changed.clear();
-    view.setText(text);
+    view.resetText(text);
 
     view.clear();
     EXPECT_TRUE(view.text().isEmpty());
@@ -110,7 +110,7 @@ TEST(TextViewText, NewTextResetsSelectionAndScroll)
     ASSERT_GT(view.verticalScrollBar()->value(), 0);
 
     QSignalSpy selection(&view, &TextView::selectionChanged);
-    view.setText(numberedLines(2000));
+    view.resetText(numberedLines(2000));
     EXPECT_EQ(view.selectionStart(), 0);
     EXPECT_EQ(view.selectionEnd(), 0);
     EXPECT_EQ(view.cursorPosition(), 0);
@@ -122,12 +122,12 @@ TEST(TextViewText, PrebuiltIndexIsUsedAndAWrongOneIsNotTrusted)
 {
     const olvenar::TextDocument text = olvenar::TextDocument::fromUtf8("one\ntwo\nthree");
     TextView view;
-    view.setDocument(text, buildRowIndex(text));
+    view.resetDocument(text, buildRowIndex(text));
     EXPECT_EQ(view.rowCount(), 3);
 
     // Rows of a text with a line long enough to be cut.
     RowIndex stale = buildRowIndex(olvenar::TextDocument::fromUtf8("x\ny\nz\n" + std::string(9000, 'w')));
-    view.setDocument(olvenar::TextDocument::fromUtf8("a\nb"), std::move(stale));
+    view.resetDocument(olvenar::TextDocument::fromUtf8("a\nb"), std::move(stale));
     EXPECT_EQ(view.rowCount(), 2);
 }
 
@@ -302,7 +302,7 @@ TEST(TextViewPaint, EmptyViewIsBlankAndTextIsDrawn)
     ShownView shown;
     shown.view.clearFocus();
     EXPECT_EQ(paintedPixels(shown.view), 0);
-    shown.view.setText(QString::fromUtf8("日本語\tと English"));
+    shown.view.resetText(QString::fromUtf8("日本語\tと English"));
     EXPECT_GT(paintedPixels(shown.view), 0);
 }
 
@@ -465,7 +465,7 @@ TEST(TextViewAccessibility, ValueOfAHugeTextIsCapped)
 {
     TextView view;
     const QString big(3 * 1024 * 1024, u'x');
-    view.setText(big);
+    view.resetText(big);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
     ASSERT_NE(iface, nullptr);
     const QString value = iface->text(QAccessible::Value);
@@ -629,7 +629,7 @@ TEST(TextViewEditing, CutAndPasteGoThroughTheClipboard)
         {"a\r\nb", "a\nb"}, {"a\rb", "a\nb"}, {"a\r\n\r\nb\r", "a\n\nb\n"}, {"\r\r\n", "\n\n"}};
     for (const auto &[copied, pasted] : lineEnds) {
         SCOPED_TRACE(copied);
-        view.setText(QStringLiteral("[]"));
+        view.resetText(QStringLiteral("[]"));
         view.setSelection(1, 1);
         clipboard->setText(QString::fromUtf8(copied));
         perform(view, {keys(QKeySequence::Paste)});
@@ -682,14 +682,14 @@ TEST(TextViewEditing, UndoAndRedoStepThroughEdits)
     // Replacing the whole text is one step, and Undo brings back the very text it replaced,
     // with its rows: a line long enough to be cut into rows tells them from another text's.
     const QString earlier = numberedLines(50000) + QString(3 * kRowCap, u'w') + QStringLiteral("\nend");
-    view.setText(earlier);
+    view.resetText(earlier);
     EXPECT_FALSE(view.isUndoAvailable()) << "a new text starts a new history";
     view.setSelection(100, 100);
     view.insertText(QStringLiteral("inserted"));
     const QString edited = view.text();
     const olvenar::TextDocument editedBytes = view.document();
     const QString later = QStringLiteral("x\r\ny\n");
-    view.replaceAll(later);
+    view.replaceWholeText(later);
     EXPECT_EQ(view.text(), later);
     EXPECT_EQ(view.cursorPosition(), 0);
     view.undo();
@@ -744,7 +744,7 @@ TEST(TextViewEditing, InputMethodComposesThenCommits)
     EXPECT_EQ(view.text(), QStringLiteral("first\nab\nlast")) << "committed text undoes like typing";
 
     // Around a caret in a huge line, only a stretch of it.
-    view.setText(QString(1000000, u'x'));
+    view.resetText(QString(1000000, u'x'));
     view.setSelection(500000, 500000);
     const QString around = view.inputMethodQuery(Qt::ImSurroundingText).toString();
     EXPECT_GT(around.size(), 100);
@@ -781,7 +781,7 @@ TEST(TextViewEditing, TabMovesTheFocusInsteadOfTypingATab)
     first->setGeometry(0, 0, 200, 100);
     second->setGeometry(0, 100, 200, 100);
     first->setReadOnly(false);
-    first->setText(QStringLiteral("ab"));
+    first->resetText(QStringLiteral("ab"));
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -979,7 +979,7 @@ struct FieldWindow
             field = {"TextView",
                      view,
                      [this](const QString &text, int anchor, int cursor) {
-                         view->setText(text);
+                         view->resetText(text);
                          view->setSelection(anchor, cursor);
                      },
                      [this] { return view->text(); },

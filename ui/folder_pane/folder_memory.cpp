@@ -6,7 +6,7 @@
 
 #include "core/settings/regstry.h"
 #include "core/settings/remembered_folders.h"
-#include "platform/settings/settings_store.h"
+#include "platform/settings/opened_settings.h"
 
 FolderMemory::FolderMemory(const olvenar::Regstry &registry, QObject *parent)
     : QObject(parent)

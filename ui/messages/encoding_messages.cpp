@@ -43,6 +43,11 @@ QString scriptEncodingNote(const QString &encoding)
     return QStringLiteral("文字コード: %1（スクリプトに合わせました）").arg(encoding);
 }
 
+QString replacedCharactersNote(qint64 count, const QString &encoding)
+{
+    return QStringLiteral("%1 で表せない %2 文字を「〓」に置き換えて実行しました").arg(encoding).arg(count);
+}
+
 QString outputReadAsNote(const QString &readAs, const QString &encoding)
 {
     return QStringLiteral("結果は %1 ではないため、%2 として表示しました").arg(encoding, readAs);

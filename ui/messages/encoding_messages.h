@@ -16,6 +16,8 @@ QString unencodableStatus(const olvenar::Failure &failure, const QString &encodi
 
 // The status line's words for a run whose encoding followed its script's.
 QString scriptEncodingNote(const QString &encoding);
+// A run that went with `count` characters replaced, as the user chose.
+QString replacedCharactersNote(qint64 count, const QString &encoding);
 // Output that read as another encoding than the chosen one.
 QString outputReadAsNote(const QString &readAs, const QString &encoding);
 // Output of which `bytes` bytes fitted no reading and show as U+FFFD.

@@ -91,6 +91,8 @@ QString failureText(const Failure &failure)
                          .arg(failure.size)
                          .arg(failure.line)
                          .arg(failure.column));
+    case FailureKind::Busy:
+        return QStringLiteral("前の処理が終わっていません。終わってから、もう一度お試しください。");
     case FailureKind::NoDrive:
         if (failure.subject.empty())
             return QStringLiteral("ドライブが見つかりません。");

@@ -7,6 +7,7 @@
 
 #include "core/document/text_document.h"
 #include "ui/text_view/row_index.h"
+#include "ui/text_view/text_change.h"
 
 // The undo and redo steps of an editable text. A step holds only what has to be put back to
 // reverse it, never the text that is in place now, so undoing and redoing are the same swap
@@ -41,6 +42,7 @@ public:
         // gigabyte again, line by line, would hold the window for seconds.
         std::optional<RowIndex> otherRows;
         Kind kind = Kind::Other;
+        TextOrigin origin = TextOrigin::User;
     };
 
     // Records an edit just made, and forgets what could have been redone. Typed text that

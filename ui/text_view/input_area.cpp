@@ -5,8 +5,3 @@ InputArea::InputArea(QWidget *parent)
 {
     setReadOnly(false);
 }
-
-void InputArea::replaceText(const olvenar::TextDocument &document, RowIndex index)
-{
-    replaceAll(document, std::move(index));
-}

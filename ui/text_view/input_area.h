@@ -15,10 +15,4 @@ class InputArea : public TextView
     Q_OBJECT
 public:
     explicit InputArea(QWidget *parent = nullptr);
-
-    // Replaces the whole text; Undo brings the text before it back.
-    void replaceText(const QString &text) { replaceAll(text); }
-    void replaceText(const olvenar::TextDocument &document) { replaceAll(document); }
-    // The same with the rows of `document` measured already, on a worker.
-    void replaceText(const olvenar::TextDocument &document, RowIndex index);
 };

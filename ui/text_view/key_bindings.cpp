@@ -87,8 +87,14 @@ bool isShiftBackspace(const QKeyEvent &event)
 
 } // namespace
 
-KeyAction keyAction(const QKeyEvent &event, bool editable)
+KeyAction keyAction(const QKeyEvent &event, bool editable, bool undoable)
 {
+    if (!editable && undoable) {
+        if (event.matches(QKeySequence::Undo))
+            return edit(Edit::Undo);
+        if (event.matches(QKeySequence::Redo))
+            return edit(Edit::Redo);
+    }
     if (editable) {
         for (const EditBinding &binding : kEditBindings) {
             if (event.matches(binding.key))

@@ -47,9 +47,10 @@ struct KeyAction
 };
 
 // The action for a key press, or a shortcut override (the question whether the view wants a
-// key before the window's shortcuts get it). A read-only view takes no edits and no typing.
+// key before the window's shortcuts get it). A read-only view takes no edits and no typing;
+// one that is `undoable` still takes Undo and Redo.
 // Among shortcuts only unmodified keys count as typing, so combinations the window binds
 // still reach it.
-KeyAction keyAction(const QKeyEvent &event, bool editable);
+KeyAction keyAction(const QKeyEvent &event, bool editable, bool undoable = false);
 
 } // namespace text_view_keys

@@ -43,7 +43,7 @@ void TextRows::reset(TextDocument text, RowIndex index)
         buffer && buffer->longLines().size() != m_index.longLines.size())
         plausible = false;
     if (!plausible) {
-        qWarning("TextView::setText: the rows do not belong to the text; measuring them anew");
+        qWarning("TextView: the rows handed in do not belong to the text; measuring them anew");
         m_index = buildRowIndex(m_text);
     } else {
         countRowsBefore(m_index, 0);

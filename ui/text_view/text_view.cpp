@@ -58,27 +58,21 @@ TextView::TextView(QWidget *parent)
 
 TextView::~TextView() = default;
 
-void TextView::setText(const QString &text)
+void TextView::resetText(const QString &text)
 {
-    setDocument(olvenar::TextDocument::fromUtf16(
+    resetDocument(olvenar::TextDocument::fromUtf16(
         std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()))));
 }
 
-void TextView::setDocument(olvenar::TextDocument document)
+void TextView::resetDocument(olvenar::TextDocument document, std::optional<RowIndex> index)
 {
-    RowIndex index = buildRowIndex(document);
-    setDocument(std::move(document), std::move(index));
-}
-
-void TextView::setDocument(olvenar::TextDocument document, RowIndex index)
-{
+    if (!index)
+        index = buildRowIndex(document);
     const bool hadSelection = m_anchor != m_cursor;
     const QString oldHead = QAccessible::isActive() ? accessibleHead() : QString();
 
-    m_rows.reset(std::move(document), std::move(index));
+    m_rows.reset(std::move(document), std::move(*index));
     m_history.clear();
-    m_lastChange = Change::Reset;
-    m_lastChangeWhole = true;
     m_anchor = m_cursor = 0;
     m_cursorAtRowEnd = false;
     m_desiredX = -1;
@@ -94,7 +88,7 @@ void TextView::setDocument(olvenar::TextDocument document, RowIndex index)
     if (QAccessible::isActive())
         notifyWholeText(oldHead);
 
-    emit textChanged();
+    emit textChanged(TextChange());
     if (hadSelection)
         emit selectionChanged();
 }
@@ -106,7 +100,7 @@ QString TextView::text() const
 
 void TextView::clear()
 {
-    setDocument(olvenar::TextDocument());
+    resetDocument(olvenar::TextDocument());
 }
 
 QString TextView::accessibleHead() const
@@ -117,27 +111,27 @@ QString TextView::accessibleHead() const
 
 QString TextView::selectedText() const
 {
-    return m_rows.textOf(selStart(), selEnd());
+    return m_rows.textOf(selectionStartByte(), selectionEndByte());
 }
 
-qsizetype TextView::selStart() const
+qsizetype TextView::selectionStartByte() const
 {
     return std::min(m_anchor, m_cursor);
 }
 
-qsizetype TextView::selEnd() const
+qsizetype TextView::selectionEndByte() const
 {
     return std::max(m_anchor, m_cursor);
 }
 
 qsizetype TextView::selectionStart() const
 {
-    return unitsOf(selStart());
+    return unitsOf(selectionStartByte());
 }
 
 qsizetype TextView::selectionEnd() const
 {
-    return unitsOf(selEnd());
+    return unitsOf(selectionEndByte());
 }
 
 qsizetype TextView::cursorPosition() const
@@ -160,7 +154,7 @@ void TextView::setMarkSource(MarkSource source)
 
 void TextView::copy() const
 {
-    if (selStart() == selEnd())
+    if (selectionStartByte() == selectionEndByte())
         return;
     QGuiApplication::clipboard()->setText(selectedText());
 }
@@ -273,14 +267,14 @@ void TextView::takeFont()
 
 void TextView::setAnchorAndCursor(qsizetype anchor, qsizetype cursor, bool atRowEnd)
 {
-    const qsizetype oldStart = selStart();
-    const qsizetype oldEnd = selEnd();
+    const qsizetype oldStart = selectionStartByte();
+    const qsizetype oldEnd = selectionEndByte();
     const qsizetype oldCursor = m_cursor;
     const bool oldAtRowEnd = m_cursorAtRowEnd;
     m_anchor = anchor;
     m_cursor = cursor;
     m_cursorAtRowEnd = atRowEnd && m_rows.visualRowOf(cursor, true) != m_rows.rowOf(cursor);
-    const bool selectionMoved = oldStart != selStart() || oldEnd != selEnd();
+    const bool selectionMoved = oldStart != selectionStartByte() || oldEnd != selectionEndByte();
     if (!selectionMoved && oldCursor == m_cursor) {
         if (oldAtRowEnd != m_cursorAtRowEnd)
             viewport()->update();
@@ -424,8 +418,8 @@ void TextView::paintEvent(QPaintEvent *event)
     const qsizetype first = firstVisibleRow();
     const qsizetype rows = m_rows.shownRowCount();
     const int originX = textOriginX();
-    const qsizetype selFrom = selStart();
-    const qsizetype selTo = selEnd();
+    const qsizetype selFrom = selectionStartByte();
+    const qsizetype selTo = selectionEndByte();
     const qreal newlineWidth = fontMetrics().horizontalAdvance(QLatin1Char(' '));
     const qsizetype caretRow = m_rows.visualRowOf(m_cursor, m_cursorAtRowEnd);
 
@@ -513,7 +507,7 @@ void TextView::resizeEvent(QResizeEvent *event)
 
 void TextView::keyPressEvent(QKeyEvent *event)
 {
-    const KeyAction action = text_view_keys::keyAction(*event, !m_readOnly);
+    const KeyAction action = text_view_keys::keyAction(*event, !m_readOnly, !m_readOnly || m_undoWhileReadOnly);
     switch (action.kind) {
     case KeyAction::Kind::None:
         QAbstractScrollArea::keyPressEvent(event);
@@ -525,7 +519,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
         edit(action.edit);
         break;
     case KeyAction::Kind::TypeText:
-        replaceRange(selStart(), selEnd(), event->text(), EditHistory::Kind::Typing);
+        replaceRange(selectionStartByte(), selectionEndByte(), event->text(), EditHistory::Kind::Typing);
         break;
     case KeyAction::Kind::Copy:
         copy();
@@ -544,7 +538,7 @@ bool TextView::event(QEvent *event)
         // it has the focus.
         auto *key = static_cast<QKeyEvent *>(event);
         key->ignore();
-        if (text_view_keys::keyAction(*key, !m_readOnly).kind != KeyAction::Kind::None) {
+        if (text_view_keys::keyAction(*key, !m_readOnly, !m_readOnly || m_undoWhileReadOnly).kind != KeyAction::Kind::None) {
             key->accept();
             return true;
         }
@@ -592,7 +586,7 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
     m_autoScrollTimer.stop();
     if (std::exchange(m_dragging, false)) {
         QClipboard *clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection() && selStart() != selEnd())
+        if (clipboard->supportsSelection() && selectionStartByte() != selectionEndByte())
             clipboard->setText(selectedText(), QClipboard::Selection);
     }
     event->accept();
@@ -645,26 +639,27 @@ void TextView::timerEvent(QTimerEvent *event)
 void TextView::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
-    const bool hasSelection = selStart() != selEnd();
+    const bool hasSelection = selectionStartByte() != selectionEndByte();
     const auto add = [&](const QString &text, QKeySequence::StandardKey key, bool enabled,
                          auto act) {
         QAction *action = menu.addAction(text, this, act);
         action->setShortcut(key);
         action->setEnabled(enabled);
     };
-    if (!m_readOnly) {
+    if (!m_readOnly || m_undoWhileReadOnly) {
         add(tr("元に戻す"), QKeySequence::Undo, isUndoAvailable(), [this] { undo(); });
         add(tr("やり直し"), QKeySequence::Redo, isRedoAvailable(), [this] { redo(); });
         menu.addSeparator();
-        add(tr("切り取り"), QKeySequence::Cut, hasSelection, [this] { cut(); });
     }
+    if (!m_readOnly)
+        add(tr("切り取り"), QKeySequence::Cut, hasSelection, [this] { cut(); });
     add(tr("コピー"), QKeySequence::Copy, hasSelection, [this] { copy(); });
     if (!m_readOnly) {
         const QMimeData *clipboard = QGuiApplication::clipboard()->mimeData();
         add(tr("貼り付け"), QKeySequence::Paste, clipboard && clipboard->hasText(),
             [this] { paste(); });
         add(tr("削除"), QKeySequence::Delete, hasSelection, [this] {
-            replaceRange(selStart(), selEnd(), QString(), EditHistory::Kind::Other);
+            replaceRange(selectionStartByte(), selectionEndByte(), QString(), EditHistory::Kind::Other);
         });
         menu.addSeparator();
     }

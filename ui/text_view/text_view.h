@@ -8,10 +8,12 @@
 #include <QUrl>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "ui/text_view/edit_history.h"
+#include "ui/text_view/text_change.h"
 #include "ui/text_view/input_composition.h"
 #include "ui/text_view/row_index.h"
 #include "ui/text_view/row_layouts.h"
@@ -42,17 +44,17 @@ public:
     explicit TextView(QWidget *parent = nullptr);
     ~TextView() override;
 
-    // Replaces the whole content and forgets the edit history. A document is taken as it is,
-    // sharing its bytes; the overload with a row index takes one built elsewhere for this very
-    // text (for instance on a worker thread).
-    void setText(const QString &text);
-    void setDocument(olvenar::TextDocument document);
-    void setDocument(olvenar::TextDocument document, RowIndex index);
+    // Puts a text in place and forgets the edit history: nothing to undo before it. A
+    // document is taken as it is, sharing its bytes; `index`, when given, is its rows measured
+    // elsewhere (for instance on a worker thread).
+    void resetText(const QString &text);
+    void resetDocument(olvenar::TextDocument document, std::optional<RowIndex> index = {});
     const olvenar::TextDocument &document() const { return m_rows.document(); }
     // The whole text, decoded: as costly as the text is long.
     QString text() const;
     // The text's length in UTF-16 units, without decoding it.
     qsizetype textLength() const { return m_rows.units(); }
+    // Empties the view and forgets the edit history.
     void clear();
 
     qsizetype rowCount() const { return m_rows.rowCount(); }
@@ -66,25 +68,21 @@ public:
     // functions below still work, for the program's own changes.
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
+    // Lets the user undo and redo the program's whole-text steps in a read-only view: the
+    // result area brings back the results before the one it shows.
+    void setUndoWhileReadOnly(bool on) { m_undoWhileReadOnly = on; }
 
     // Puts `text` at the caret in place of the selection, as one undoable step.
     void insertText(const QString &text);
-    // Replaces the whole text as one undoable step: Undo brings the earlier text back as it
-    // was, held meanwhile without a copy.
-    void replaceAll(const QString &text);
-    void replaceAll(const olvenar::TextDocument &document);
-    // The same with the rows of `document` measured already (buildRowIndex, on a worker), so
-    // that a text of many megabytes takes no measuring on the window's thread.
-    void replaceAll(const olvenar::TextDocument &document, RowIndex index);
+    // Replaces the whole text as one step that Undo takes back, bringing the earlier text
+    // back as it was, held meanwhile without a copy. `index`, when given, is the rows of
+    // `document` measured already (buildRowIndex, on a worker), so that a text of many
+    // megabytes takes no measuring on the window's thread.
+    void replaceWholeText(const QString &text, TextOrigin origin = TextOrigin::Program);
+    void replaceWholeText(const olvenar::TextDocument &document, TextOrigin origin,
+                          std::optional<RowIndex> index = {});
     bool isUndoAvailable() const { return m_history.canUndo(); }
     bool isRedoAvailable() const { return m_history.canRedo(); }
-
-    // What the last textChanged() came from, for those who follow where a text came from: a
-    // text set anew (setText, clear), an edit of the user or the program, or an undo or a redo;
-    // and whether it swapped the whole text as one step (replaceAll, and its undo and redo).
-    enum class Change { Reset, Edit, Undo, Redo };
-    Change lastChange() const { return m_lastChange; }
-    bool lastChangeSwappedWholeText() const { return m_lastChangeWhole; }
 
     // Ranges to mark besides the selection, such as the matches of a search. The source is
     // asked at each paint for the ranges within the bytes [from, to) that the painted rows
@@ -104,7 +102,8 @@ public slots:
     void redo();
 
 signals:
-    void textChanged();
+    // The text changed: what happened and where the step came from.
+    void textChanged(const TextChange &change);
     void selectionChanged();
     // Files (or other URLs) were dropped on an editable view; what becomes of them is the
     // window's business. A dropped text, by contrast, goes in where it is dropped.
@@ -135,8 +134,8 @@ private:
     friend class TextViewAccessible;
     class ComposingTarget;
 
-    qsizetype selStart() const; // bytes
-    qsizetype selEnd() const;
+    qsizetype selectionStartByte() const;
+    qsizetype selectionEndByte() const;
     QString accessibleHead() const; // the start of the text handed to assistive technology
 
     // ---- pixels: rows on screen, caret and hit positions (text_view.cpp) ----
@@ -166,9 +165,10 @@ private:
     enum class Caret { AfterChange, AtStart };
     void edit(text_view_keys::Edit edit);
     // The user's and the program's edits: [from, to) becomes `text`, one step of the history.
-    void replaceRange(qsizetype from, qsizetype to, const QString &text, EditHistory::Kind kind);
+    void replaceRange(qsizetype from, qsizetype to, const QString &text, EditHistory::Kind kind,
+                      TextOrigin origin = TextOrigin::User);
     void replaceRange(qsizetype from, qsizetype to, const olvenar::TextDocument &text,
-                      EditHistory::Kind kind, RowIndex *measured = nullptr);
+                      EditHistory::Kind kind, TextOrigin origin, RowIndex *measured = nullptr);
     void deleteSelectionOr(qsizetype from, qsizetype to);
     void swapStep(EditHistory::Step &step);
     // Puts `replacement` in place of [position, position + length) and brings the row index,
@@ -206,9 +206,8 @@ private:
     QBasicTimer m_autoScrollTimer;
 
     bool m_readOnly = true;
+    bool m_undoWhileReadOnly = false;
     EditHistory m_history;
-    Change m_lastChange = Change::Reset;
-    bool m_lastChangeWhole = false;
     bool m_editing = false; // an edit moves the caret; that must not end a typed run
     InputComposition m_composition;
     QBasicTimer m_caretTimer;

@@ -46,22 +46,20 @@ void TextView::setReadOnly(bool readOnly)
 
 void TextView::insertText(const QString &text)
 {
-    replaceRange(selStart(), selEnd(), text, EditHistory::Kind::Other);
+    replaceRange(selectionStartByte(), selectionEndByte(), text, EditHistory::Kind::Other,
+                 TextOrigin::Program);
 }
 
-void TextView::replaceAll(const QString &text)
+void TextView::replaceWholeText(const QString &text, TextOrigin origin)
 {
-    replaceRange(0, m_rows.size(), text, EditHistory::Kind::WholeText);
+    replaceRange(0, m_rows.size(), text, EditHistory::Kind::WholeText, origin);
 }
 
-void TextView::replaceAll(const olvenar::TextDocument &document)
+void TextView::replaceWholeText(const olvenar::TextDocument &document, TextOrigin origin,
+                                std::optional<RowIndex> index)
 {
-    replaceRange(0, m_rows.size(), document, EditHistory::Kind::WholeText);
-}
-
-void TextView::replaceAll(const olvenar::TextDocument &document, RowIndex index)
-{
-    replaceRange(0, m_rows.size(), document, EditHistory::Kind::WholeText, &index);
+    replaceRange(0, m_rows.size(), document, EditHistory::Kind::WholeText, origin,
+                 index ? &*index : nullptr);
 }
 
 void TextView::undo()
@@ -70,10 +68,10 @@ void TextView::undo()
         return;
     EditHistory::Step step = m_history.takeUndo();
     swapStep(step);
-    m_lastChange = Change::Undo;
-    m_lastChangeWhole = step.kind == EditHistory::Kind::WholeText;
+    const TextChange change{TextChange::Kind::Undo, step.kind == EditHistory::Kind::WholeText,
+                            step.origin};
     m_history.putUndone(std::move(step));
-    emit textChanged();
+    emit textChanged(change);
 }
 
 void TextView::redo()
@@ -82,18 +80,18 @@ void TextView::redo()
         return;
     EditHistory::Step step = m_history.takeRedo();
     swapStep(step);
-    m_lastChange = Change::Redo;
-    m_lastChangeWhole = step.kind == EditHistory::Kind::WholeText;
+    const TextChange change{TextChange::Kind::Redo, step.kind == EditHistory::Kind::WholeText,
+                            step.origin};
     m_history.putRedone(std::move(step));
-    emit textChanged();
+    emit textChanged(change);
 }
 
 void TextView::cut()
 {
-    if (m_readOnly || selStart() == selEnd())
+    if (m_readOnly || selectionStartByte() == selectionEndByte())
         return;
     copy();
-    replaceRange(selStart(), selEnd(), QString(), EditHistory::Kind::Other);
+    replaceRange(selectionStartByte(), selectionEndByte(), QString(), EditHistory::Kind::Other);
 }
 
 void TextView::paste()
@@ -106,7 +104,7 @@ void TextView::paste()
     // The text keeps one kind of line end, as typing Enter makes.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    replaceRange(selStart(), selEnd(), text, EditHistory::Kind::Other);
+    replaceRange(selectionStartByte(), selectionEndByte(), text, EditHistory::Kind::Other);
 }
 
 void TextView::edit(Edit edit)
@@ -137,31 +135,31 @@ void TextView::edit(Edit edit)
         deleteSelectionOr(m_cursor, nextWordPosition(m_rows, m_cursor));
         break;
     case Edit::NewLine:
-        replaceRange(selStart(), selEnd(), QStringLiteral("\n"), EditHistory::Kind::Other);
+        replaceRange(selectionStartByte(), selectionEndByte(), QStringLiteral("\n"), EditHistory::Kind::Other);
         break;
     }
 }
 
 void TextView::deleteSelectionOr(qsizetype from, qsizetype to)
 {
-    if (selStart() != selEnd()) {
-        from = selStart();
-        to = selEnd();
+    if (selectionStartByte() != selectionEndByte()) {
+        from = selectionStartByte();
+        to = selectionEndByte();
     }
     replaceRange(from, to, QString(), EditHistory::Kind::Other);
 }
 
 void TextView::replaceRange(qsizetype from, qsizetype to, const QString &text,
-                            EditHistory::Kind kind)
+                            EditHistory::Kind kind, TextOrigin origin)
 {
     replaceRange(from, to,
                  olvenar::TextDocument::fromUtf16(std::u16string_view(
                      reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size()))),
-                 kind);
+                 kind, origin);
 }
 
 void TextView::replaceRange(qsizetype from, qsizetype to, const olvenar::TextDocument &text,
-                            EditHistory::Kind kind, RowIndex *measured)
+                            EditHistory::Kind kind, TextOrigin origin, RowIndex *measured)
 {
     const qsizetype n = m_rows.size();
     from = std::clamp<qsizetype>(from, 0, n);
@@ -172,14 +170,13 @@ void TextView::replaceRange(qsizetype from, qsizetype to, const olvenar::TextDoc
     step.position = from;
     step.presentLength = qsizetype(text.size());
     step.kind = kind;
+    step.origin = origin;
     step.other = swapText(
         from, to - from, text,
         kind == EditHistory::Kind::WholeText ? Caret::AtStart : Caret::AfterChange, measured,
         &step.otherRows);
-    m_lastChange = Change::Edit;
-    m_lastChangeWhole = kind == EditHistory::Kind::WholeText;
     m_history.record(std::move(step));
-    emit textChanged();
+    emit textChanged({TextChange::Kind::Edit, kind == EditHistory::Kind::WholeText, origin});
 }
 
 void TextView::swapStep(EditHistory::Step &step)

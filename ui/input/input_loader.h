@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "platform/threads/latest_job.h"
+
+class PanesController;
+class StatusLocation;
+class WindowHost;
+struct LoadedInputFile;
+struct OutsideFiles;
+struct TextChange;
+
+// Texts into the input area: a file picked in the input pane, named on the command line or
+// dropped on the area; and "ファイル" → "開く", which moves the input pane and the folder in which
+// commands start. A file over a few megabytes is read and measured on a worker while the
+// window goes on, and the newest click, drop or command line wins. The status area's third
+// line says where the input came from and where commands start.
+class InputLoader : public QObject
+{
+    Q_OBJECT
+public:
+    InputLoader(WindowHost &host, PanesController &panes, QObject *parent = nullptr);
+    ~InputLoader() override;
+
+    // Opens the files named on the command line, once the window has started up: the input
+    // pane moves to the first file's folder as Open moves it, and the file is loaded as a
+    // click on it there loads it. What is not opened is named in a message.
+    void openFiles(const QStringList &paths);
+    // Loads the file into the input area as one step that Undo takes back; a file that cannot
+    // be read changes nothing and is named in a message.
+    void load(const QString &path);
+
+    // How Open asks for a file: given the name confirmed last, returns the name to use (the
+    // same one when the user cancels). Tests give a chooser of their own.
+    using FileChooser = std::function<QString(QWidget *parent, const QString &previous)>;
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Input files larger than this many bytes are read on a worker while the window goes on
+    // answering; smaller ones at once, as the click. Tests set a small one.
+    void setLargestInstantInput(qint64 bytes) { m_largestInstantInput = bytes; }
+    // Whether a file is being read on a worker.
+    bool isLoading() const { return m_loading.isRunning(); }
+
+    // The folder in which commands start may have changed.
+    void showStartFolder();
+
+private:
+    void open();
+    void onInputChanged(const TextChange &change);
+    void onFilesDropped(const QList<QUrl> &urls);
+    void show(const QString &path, std::shared_ptr<LoadedInputFile> loaded);
+    void onLoaded(std::shared_ptr<LoadedInputFile> loaded);
+
+    WindowHost &m_host;
+    PanesController &m_panes;
+    StatusLocation *m_location = nullptr;
+    FileChooser m_chooseFile;
+    QString m_openFileName; // the file confirmed last in the Open dialog
+    QString m_showing;      // the file being put into the input area
+    qint64 m_largestInstantInput = 8 * 1024 * 1024;
+    LatestJob<std::shared_ptr<LoadedInputFile>> m_loading{this};
+};
