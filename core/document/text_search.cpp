@@ -330,45 +330,4 @@ std::optional<MatchCount> CountMatches(const TextDocument &text, const SearchNee
     return count;
 }
 
-void MatchCounter::start(TextDocument text, SearchNeedle needle, std::size_t anchor, Done done)
-{
-    cancel();
-    m_thread = std::jthread([text = std::move(text), needle = std::move(needle), anchor,
-                             done = std::move(done)](std::stop_token stop) {
-        if (const auto count = CountMatches(text, needle, anchor, stop);
-            count && !stop.stop_requested())
-            done(*count);
-    });
-}
-
-void MatchCounter::cancel()
-{
-    if (m_thread.joinable()) {
-        m_thread.request_stop();
-        m_thread.join();
-    }
-}
-
-void MatchFinder::start(TextDocument text, SearchNeedle needle, std::size_t at, Direction direction,
-                        Done done)
-{
-    cancel();
-    m_thread = std::jthread([text = std::move(text), needle = std::move(needle), at, direction,
-                             done = std::move(done)](std::stop_token stop) {
-        const std::optional<TextMatch> match = direction == Direction::Forward
-                                                   ? FindNext(text, needle, at, stop)
-                                                   : FindPrevious(text, needle, at, stop);
-        if (!stop.stop_requested())
-            done(match);
-    });
-}
-
-void MatchFinder::cancel()
-{
-    if (m_thread.joinable()) {
-        m_thread.request_stop();
-        m_thread.join();
-    }
-}
-
 } // namespace olvenar

@@ -7,7 +7,6 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/document/text_document.h"
@@ -86,48 +85,5 @@ struct MatchCount
 // nothing when `stop` was requested meanwhile.
 std::optional<MatchCount> CountMatches(const TextDocument &text, const SearchNeedle &needle,
                                        std::size_t anchor, std::stop_token stop = {});
-
-// Counts on a thread of its own, so that a text of hundreds of megabytes never holds up the
-// caller. The count works on its own copy of the document, which shares the bytes and keeps
-// them alive: an edit or a new text in the area meanwhile never changes what it reads. A new
-// start, cancel() or the destructor stops a count under way and waits for it; `done` is
-// called on the counting thread, and never for a count that was stopped.
-class MatchCounter
-{
-public:
-    using Done = std::function<void(MatchCount)>;
-    MatchCounter() = default;
-    ~MatchCounter() { cancel(); }
-    MatchCounter(const MatchCounter &) = delete;
-    MatchCounter &operator=(const MatchCounter &) = delete;
-
-    void start(TextDocument text, SearchNeedle needle, std::size_t anchor, Done done);
-    void cancel();
-
-private:
-    std::jthread m_thread;
-};
-
-// Finds the next or previous match on a thread of its own, under the same rules as
-// MatchCounter: its own copy of the document, stopped by a new start, cancel() or the
-// destructor; `done` is called on the finding thread, never for a search that was stopped.
-class MatchFinder
-{
-public:
-    enum class Direction { Forward, Backward };
-    using Done = std::function<void(std::optional<TextMatch>)>;
-    MatchFinder() = default;
-    ~MatchFinder() { cancel(); }
-    MatchFinder(const MatchFinder &) = delete;
-    MatchFinder &operator=(const MatchFinder &) = delete;
-
-    // Forward from `at` as FindNext, or backward before `at` as FindPrevious.
-    void start(TextDocument text, SearchNeedle needle, std::size_t at, Direction direction,
-               Done done);
-    void cancel();
-
-private:
-    std::jthread m_thread;
-};
 
 } // namespace olvenar

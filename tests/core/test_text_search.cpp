@@ -3,12 +3,9 @@
 // that is stopped.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/document/text_document.h"
@@ -243,29 +240,15 @@ TEST(TextSearch, GivesTheMatchesOfARangeForThoseOnScreen)
     EXPECT_EQ(MatchesBetween(doc, needle, 0, doc.size(), 3).size(), 3u);
 }
 
-TEST(TextSearch, ACountStoppedMeanwhileNeverReports)
+TEST(TextSearch, AStopRequestedMeanwhileEndsTheSearchWithoutAnAnswer)
 {
-    const TextDocument doc = TextDocument::fromUtf8(std::string(std::size_t(64) << 20, 'a'));
-    std::atomic<int> reports = 0;
-    {
-        olvenar::MatchCounter counter;
-        counter.start(doc, SearchNeedle("a", true), 0, [&](olvenar::MatchCount) { ++reports; });
-        counter.cancel();
-    }
-    EXPECT_EQ(reports, 0);
-
-    // A count left to finish reports once, with the whole count.
-    std::atomic<std::size_t> total = 0;
-    {
-        olvenar::MatchCounter counter;
-        counter.start(TextDocument::fromUtf8("a-a-a"), SearchNeedle("a", true), 2,
-                      [&](olvenar::MatchCount count) {
-                          total = count.total;
-                          ++reports;
-                      });
-        for (int wait = 0; wait < 5000 && reports == 0; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(reports, 1);
-    EXPECT_EQ(total, 3u);
+    const TextDocument doc = TextDocument::fromUtf8(std::string(std::size_t(64) << 20, 'a') + "b");
+    std::stop_source stopped;
+    stopped.request_stop();
+    EXPECT_FALSE(CountMatches(doc, SearchNeedle("a", true), 0, stopped.get_token()));
+    EXPECT_FALSE(FindNext(doc, SearchNeedle("b", true), 0, stopped.get_token()));
+    const auto count = CountMatches(TextDocument::fromUtf8("a-a-a"), SearchNeedle("a", true), 2);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->total, 3u);
+    EXPECT_EQ(count->before, 1u);
 }

@@ -115,10 +115,8 @@ FindBar::FindBar(QWidget *parent)
 
 FindBar::~FindBar()
 {
-    // The count and the search report to this bar: they end first. The area may outlive the
-    // bar.
-    m_finder.cancel();
-    m_counter.cancel();
+    // The count and the search report to this bar: they end with it (LatestJob). The area may
+    // outlive the bar.
     if (m_area)
         m_area->setMarkSource({});
 }
@@ -151,9 +149,7 @@ void FindBar::open(TextView *area)
 void FindBar::close()
 {
     stopSearch();
-    m_counter.cancel();
-    ++m_countGeneration;
-    m_counting = false;
+    stopCount();
     m_recount->stop();
     hide();
     if (m_area) {
@@ -184,9 +180,7 @@ void FindBar::setAreaLoading(TextView *area, bool loading)
         // A count or a search under way reads a copy of the old text; its answer is of no use
         // now.
         stopSearch();
-        m_counter.cancel();
-        ++m_countGeneration;
-        m_counting = false;
+        stopCount();
         m_recount->stop();
         m_current.reset();
         m_total.reset();
@@ -283,9 +277,7 @@ void FindBar::find(Direction direction, From from)
     }
     if (!takeNeedle()) {
         stopSearch();
-        m_counter.cancel();
-        ++m_countGeneration;
-        m_counting = false;
+        stopCount();
         m_current.reset();
         m_total.reset();
         m_ordinal = 0;
@@ -311,31 +303,24 @@ void FindBar::find(Direction direction, From from)
                                                   : olvenar::FindPrevious(text, *m_needle, at));
         return;
     }
-    const quint64 generation = ++m_findGeneration;
     m_searching = true;
     setNote(kSearchingNote);
-    const auto finderDirection = direction == Direction::Forward
-                                     ? olvenar::MatchFinder::Direction::Forward
-                                     : olvenar::MatchFinder::Direction::Backward;
-    m_finder.start(
-        text, *m_needle, at, finderDirection,
-        [this, generation, direction, onCurrent](std::optional<olvenar::TextMatch> match) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, direction, onCurrent, match] {
-                    if (generation != m_findGeneration)
-                        return;
-                    m_searching = false;
-                    takeMatch(direction, onCurrent, match);
-                },
-                Qt::QueuedConnection);
+    // The search reads its own copy of the text, which shares the bytes: an edit meanwhile
+    // never changes what it reads.
+    m_finding.start(
+        [text, needle = *m_needle, at, direction](std::stop_token stop) {
+            return direction == Direction::Forward ? olvenar::FindNext(text, needle, at, stop)
+                                                   : olvenar::FindPrevious(text, needle, at, stop);
+        },
+        [this, direction, onCurrent](std::optional<olvenar::TextMatch> match) {
+            m_searching = false;
+            takeMatch(direction, onCurrent, match);
         });
 }
 
 void FindBar::stopSearch()
 {
-    m_finder.cancel();
-    ++m_findGeneration;
+    m_finding.cancel();
     if (m_searching) {
         m_searching = false;
         setNote(QString());
@@ -347,9 +332,7 @@ void FindBar::takeMatch(Direction direction, bool onCurrent,
 {
     const olvenar::TextDocument &text = m_area->document();
     if (!match) {
-        m_counter.cancel();
-        ++m_countGeneration;
-        m_counting = false;
+        stopCount();
         m_current.reset();
         // Both searches go round the whole text: there is none anywhere.
         m_total = olvenar::MatchCount{};
@@ -389,9 +372,7 @@ void FindBar::onAreaTextChanged()
     // The selected match may be gone or moved: the next search starts at the caret, and the
     // count starts again once the typing pauses. Its total so far stays on show meanwhile.
     stopSearch();
-    m_counter.cancel();
-    ++m_countGeneration;
-    m_counting = false;
+    stopCount();
     m_current.reset();
     m_ordinal = 0;
     m_origin = selectionStartBytes();
@@ -402,21 +383,22 @@ void FindBar::onAreaTextChanged()
 
 void FindBar::startCount(std::size_t anchor, bool anchoredOnMatch)
 {
-    const quint64 generation = ++m_countGeneration;
     m_counting = true;
     showCount();
-    m_counter.start(m_area->document(), *m_needle, anchor,
-                    [this, generation, anchoredOnMatch](olvenar::MatchCount count) {
-                        // The bar outlives the count (its destructor stops it), and posted calls
-                        // to it go with it.
-                        QMetaObject::invokeMethod(
-                            this,
-                            [this, generation, anchoredOnMatch, count] {
-                                if (generation == m_countGeneration)
-                                    takeCount(count, anchoredOnMatch);
-                            },
-                            Qt::QueuedConnection);
-                    });
+    m_countJob.start(
+        [text = m_area->document(), needle = *m_needle, anchor](std::stop_token stop) {
+            return olvenar::CountMatches(text, needle, anchor, stop);
+        },
+        [this, anchoredOnMatch](std::optional<olvenar::MatchCount> count) {
+            if (count)
+                takeCount(*count, anchoredOnMatch);
+        });
+}
+
+void FindBar::stopCount()
+{
+    m_countJob.cancel();
+    m_counting = false;
 }
 
 void FindBar::takeCount(olvenar::MatchCount count, bool anchoredOnMatch)

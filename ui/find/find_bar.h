@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/document/text_search.h"
+#include "platform/threads/latest_job.h"
 #include "ui/text_view/text_view.h"
 
 class ElidedLabel;
@@ -72,6 +73,7 @@ private:
     bool takeNeedle(); // from the field and the check box; false for an empty one
     bool areaLoading() const { return m_loadingArea && m_loadingArea == m_area; }
     void startCount(std::size_t anchor, bool anchoredOnMatch);
+    void stopCount();
     void takeCount(olvenar::MatchCount count, bool anchoredOnMatch);
     void showCount();
     void setNote(const QString &text);
@@ -96,13 +98,13 @@ private:
     std::optional<olvenar::TextMatch> m_current; // the match selected last, in bytes
     std::size_t m_origin = 0;                    // where a search from the field's text starts
 
-    olvenar::MatchFinder m_finder;
-    quint64 m_findGeneration = 0;
+    // The newest search and the newest count, each on a thread of its own: an answer that comes
+    // after a newer one started is dropped.
+    LatestJob<std::optional<olvenar::TextMatch>> m_finding{this};
     bool m_searching = false;
     std::size_t m_largestSearchedAtOnce;
 
-    olvenar::MatchCounter m_counter;
-    quint64 m_countGeneration = 0; // a count that reports after a newer one started is ignored
+    LatestJob<std::optional<olvenar::MatchCount>> m_countJob{this};
     bool m_counting = false;
     std::optional<olvenar::MatchCount> m_total; // of the area's text as it is
     std::size_t m_ordinal = 0;                  // of the selected match, from 1; 0 for none

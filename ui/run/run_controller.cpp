@@ -37,6 +37,8 @@ RunController::RunController(WindowHost &host, const CommandScript &script,
     connect(m_cycle, &RunCycle::ended, this, &RunController::onEnded);
 
     const MainWindowControls &ui = m_host.controls();
+    // Ctrl+Z in the result area brings back the result before the one it shows.
+    ui.result->setUndoWhileReadOnly(true);
     connect(ui.run, &QPushButton::clicked, this, &RunController::run);
     connect(ui.moveUp, &QPushButton::clicked, this, &RunController::moveUp);
     connect(ui.clear, &QPushButton::clicked, this, &RunController::clear);
