@@ -42,7 +42,7 @@ void DecodeExchangeText(benchmark::State &state)
 void BuildRowIndex(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(buildRowIndex(document10MB()));
+        benchmark::DoNotOptimize(olvenar::BuildRowIndex(document10MB()));
     state.SetBytesProcessed(state.iterations() * 10'000'000);
 }
 

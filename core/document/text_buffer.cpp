@@ -310,9 +310,9 @@ void TextBuffer::index(unsigned threads, const ReadPast &readPast)
         if (endsInNewline && length > 0 && m_data[end - 1] == '\r')
             --length;
         if (length > kLongLineBytes)
-            m_longLines.push_back({line, length});
+            m_longLines.push_back({line, length, 0});
         if (length > m_longest.length)
-            m_longest = {line, length};
+            m_longest = {line, length, 0};
     };
     for (std::size_t line = 0; line < newlines; ++line) {
         const std::size_t end = newlineAt(line);

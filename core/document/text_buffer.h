@@ -9,6 +9,18 @@
 
 namespace olvenar {
 
+// A line longer than TextBuffer::kLongLineBytes, which the views cut into rows of at most that
+// many bytes.
+struct LongLine
+{
+    std::size_t line = 0;   // the line's number in the text, from 0
+    std::size_t length = 0; // its bytes without "\n" or "\r\n"
+    // How many rows the long lines before it add to one row per line (RowIndex); 0 where no
+    // rows are counted.
+    std::size_t rowsBefore = 0;
+    bool operator==(const LongLine &) const = default;
+};
+
 // Bytes of a text that never change once made, read as UTF-8 (see utf8.h), with an index of
 // where its lines end and of how many UTF-16 units it reads as up to any point. Made once
 // for a loaded file, a command's result or a pasted text, and shared by every document and
@@ -54,12 +66,7 @@ public:
     // The offset after `units` UTF-16 units (see utf8::byteOffsetOfUnits).
     std::size_t offsetOfUnits(std::size_t units) const;
 
-    struct LongLine
-    {
-        std::size_t line;   // the line's number in these bytes, from 0
-        std::size_t length; // its bytes without "\n" or "\r\n"
-    };
-    // In the order of the lines.
+    // In the order of the lines; rowsBefore is left 0 (see RowIndex).
     const std::vector<LongLine> &longLines() const { return m_longLines; }
     // The longest line's number and length, as for LongLine; {0, 0} without bytes.
     LongLine longestLine() const { return m_longest; }
@@ -92,7 +99,7 @@ private:
     std::vector<std::uint64_t> m_newlines64;
     std::vector<Block> m_blocks;
     std::vector<LongLine> m_longLines;
-    LongLine m_longest{0, 0};
+    LongLine m_longest;
 };
 
 using TextBufferPtr = std::shared_ptr<const TextBuffer>;

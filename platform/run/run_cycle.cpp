@@ -256,8 +256,8 @@ void RunCycle::onCommandFinished(const RunOutcome &outcome)
     enter(Phase::Loading);
     const bool settled = !outcome.leftRunning;
     m_loading.setFuture(QtConcurrent::run(
-        [path = m_folder.outputPath(), largest = largestLoadableResult(), prepare = m_prepare,
-         settled, format = m_request.format] {
+        [path = m_folder.outputPath(), largest = largestLoadableResult(), settled,
+         format = m_request.format] {
             Loading loading;
             olvenar::Result<ExchangeReading> read =
                 readExchangeOutput(path, largest, format, settled);
@@ -267,8 +267,10 @@ void RunCycle::onCommandFinished(const RunOutcome &outcome)
             } else {
                 loading.read = read.failure();
             }
-            if (loading.read && prepare)
-                loading.prepared = prepare(*loading.read);
+            // The view's rows are measured here, so that a result of a gigabyte never takes
+            // the window's own time.
+            if (loading.read)
+                loading.rows = olvenar::BuildRowIndex(*loading.read);
             if (loading.read && settled)
                 loading.file = outputFileAt(path);
             return loading;
@@ -286,7 +288,7 @@ void RunCycle::onLoaded()
         return;
     }
     m_result.document = std::move(loading.read).value();
-    m_result.prepared = std::move(loading.prepared);
+    m_result.rows = std::move(loading.rows);
     m_result.report = std::move(loading.report);
     // A weak reference tells whether a later input still is this very buffer, without
     // keeping it alive.

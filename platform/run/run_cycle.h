@@ -4,12 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <any>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/document/row_index.h"
 #include "core/document/text_document.h"
 #include "core/result/result.h"
 #include "platform/run/command_runner.h"
@@ -30,17 +30,12 @@ struct RunRequest
     bool replaceUnencodable = false;
 };
 
-// What a worker makes of a loaded result, beside the load, so that the window never spends
-// its own time on a result of a gigabyte (the window's rows of the text). Runs on a worker
-// thread: it may only read the text.
-using ResultPreparation = std::function<std::any(const olvenar::TextDocument &text)>;
-
 // The result of a cycle that loaded it: "tmp2.txt" as the areas hold text, its bytes read
-// and indexed on both cores.
+// and indexed on both cores, and its rows as a view shows them, measured on the same worker.
 struct LoadedResult
 {
     olvenar::TextDocument document;
-    std::any prepared; // what the ResultPreparation made of the text; empty without one
+    olvenar::RowIndex rows;
     OutputReport report; // how the output's bytes read in the request's format
 };
 
@@ -112,8 +107,6 @@ public:
     // The result of the last cycle that ended Loaded, handed over once.
     LoadedResult takeResult();
 
-    // Run on the worker after every successful load.
-    void setResultPreparation(ResultPreparation prepare) { m_prepare = std::move(prepare); }
     // The most bytes of output that a cycle loads (largestLoadableText() at each load unless
     // set).
     void setLargestLoadableResult(qint64 bytes) { m_largestResult = bytes; }
@@ -141,7 +134,7 @@ private:
     {
         olvenar::Result<olvenar::TextDocument> read = olvenar::TextDocument();
         OutputReport report;
-        std::any prepared;
+        olvenar::RowIndex rows;
         OutputFile file;
     };
 
@@ -174,6 +167,5 @@ private:
     std::string m_commandLine;
     RunOutcome m_outcome;
     LoadedResult m_result;
-    ResultPreparation m_prepare;
     qint64 m_largestResult = -1;
 };

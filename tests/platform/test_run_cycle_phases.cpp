@@ -137,12 +137,6 @@ using Events = std::vector<std::string>;
 
 TEST_F(RunCyclePhases, ANormalRunSavesRunsAndLoads)
 {
-    // The preparation runs on the worker that loads, never on the thread of the event loop.
-    QThread *preparedOn = nullptr;
-    cycle->setResultPreparation([&](const olvenar::TextDocument &text) {
-        preparedOn = QThread::currentThread();
-        return std::any(qsizetype(text.units()));
-    });
     const QString input = QStringLiteral("b\n日本\na\n");
     start(request("  sort  ", input, "-r"));
     ASSERT_TRUE(waitForEnd());
@@ -155,10 +149,8 @@ TEST_F(RunCyclePhases, ANormalRunSavesRunsAndLoads)
 
     const LoadedResult loaded = cycle->takeResult();
     EXPECT_EQ(textOf(loaded.document), QStringLiteral("日本\nb\na\n"));
-    ASSERT_TRUE(loaded.prepared.has_value());
-    EXPECT_EQ(std::any_cast<qsizetype>(loaded.prepared), textOf(loaded.document).size());
-    EXPECT_NE(preparedOn, nullptr);
-    EXPECT_NE(preparedOn, QThread::currentThread());
+    // The rows come measured with the text, for the view to take as they are.
+    EXPECT_EQ(loaded.rows, olvenar::BuildRowIndex(loaded.document));
     EXPECT_TRUE(cycle->takeResult().document.empty()); // handed over once
 }
 
@@ -263,11 +255,6 @@ TEST_F(RunCyclePhases, AResultThatCannotBeReadIsAFailedLoad)
 
 TEST_F(RunCyclePhases, AResultLargerThanTheLimitIsRefusedWithItsSize)
 {
-    bool prepared = false;
-    cycle->setResultPreparation([&](const olvenar::TextDocument &) {
-        prepared = true;
-        return std::any();
-    });
     cycle->setLargestLoadableResult(10);
     start(request("printf 0123456789A"));
     ASSERT_TRUE(waitForEnd());
@@ -276,7 +263,6 @@ TEST_F(RunCyclePhases, AResultLargerThanTheLimitIsRefusedWithItsSize)
     EXPECT_EQ(end->failure.kind, olvenar::FailureKind::TooLarge);
     EXPECT_EQ(end->failure.size, 11);
     EXPECT_EQ(end->failure.limit, 10);
-    EXPECT_FALSE(prepared);
 
     start(request("printf 0123456789")); // at the limit it loads
     ASSERT_TRUE(waitForEnd());

@@ -263,8 +263,9 @@ TEST_F(ExchangeEncodingTest, OutputNotInTheChosenEncodingIsReadAndSaidSo)
         choose(c.encoding);
         w->input->resetText(QStringLiteral("日付、時刻を表示します。\n"));
         ASSERT_TRUE(w->runToEnd(c.command)) << c.command;
-        if (!c.shown.isEmpty())
+        if (!c.shown.isEmpty()) {
             EXPECT_EQ(w->result->text(), c.shown) << c.command;
+        }
         EXPECT_TRUE(w->status->message().contains(c.says)) << w->status->message().toStdString();
         EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty()) << c.command;
     }

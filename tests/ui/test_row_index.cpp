@@ -80,7 +80,7 @@ TEST(TextViewRowIndex, RowsStartAtLinesAndLongLinesAreCut)
     for (const RowIndexCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rowStarts(c.text), c.starts);
-        EXPECT_EQ(buildRowIndex(doc(c.text)).longestRow, c.longestRow);
+        EXPECT_EQ(olvenar::BuildRowIndex(doc(c.text)).longestRow, c.longestRow);
     }
 }
 
@@ -93,7 +93,7 @@ TEST(TextViewRowIndex, ManyLinesEachGetOneRow)
         ASSERT_EQ(text.at(starts[i] - 1), u'\n') << "row " << i;
         ASSERT_TRUE(QStringView(text).sliced(starts[i]).startsWith(QStringLiteral("line %1\n").arg(i))) << i;
     }
-    EXPECT_EQ(buildRowIndex(doc(text)).longestRow, QStringLiteral("line 99999").size());
+    EXPECT_EQ(olvenar::BuildRowIndex(doc(text)).longestRow, QStringLiteral("line 99999").size());
 }
 
 struct SpliceCase
@@ -255,7 +255,7 @@ TEST(TextViewRows, EditsKeepTheRowsInStepWithTheText)
     rows.reset(earlier);
     const auto [handedBack, handedRows] = rows.replaceAll(doc(QStringLiteral("x\ny")));
     EXPECT_EQ(handedBack.soleBuffer(), earlier.soleBuffer()) << "the earlier text was copied";
-    EXPECT_EQ(handedRows, buildRowIndex(earlier));
+    EXPECT_EQ(handedRows, olvenar::BuildRowIndex(earlier));
     EXPECT_EQ(rows.document().utf8(), "x\ny");
     EXPECT_EQ(rows.rowCount(), 2);
 }
@@ -278,8 +278,8 @@ TEST(TextViewRows, AnIndexOfAnotherTextIsNotTrusted)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TextRows rows;
-        rows.reset(doc(c.text), buildRowIndex(doc(c.indexedText)));
-        EXPECT_EQ(rows.index().longLines, buildRowIndex(doc(c.text)).longLines);
+        rows.reset(doc(c.text), olvenar::BuildRowIndex(doc(c.indexedText)));
+        EXPECT_EQ(rows.index().longLines, olvenar::BuildRowIndex(doc(c.text)).longLines);
         EXPECT_EQ(rowStarts(rows), rowStarts(c.text));
     }
 }

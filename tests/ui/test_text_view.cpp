@@ -122,11 +122,11 @@ TEST(TextViewText, PrebuiltIndexIsUsedAndAWrongOneIsNotTrusted)
 {
     const olvenar::TextDocument text = olvenar::TextDocument::fromUtf8("one\ntwo\nthree");
     TextView view;
-    view.resetDocument(text, buildRowIndex(text));
+    view.resetDocument(text, olvenar::BuildRowIndex(text));
     EXPECT_EQ(view.rowCount(), 3);
 
     // Rows of a text with a line long enough to be cut.
-    RowIndex stale = buildRowIndex(olvenar::TextDocument::fromUtf8("x\ny\nz\n" + std::string(9000, 'w')));
+    RowIndex stale = olvenar::BuildRowIndex(olvenar::TextDocument::fromUtf8("x\ny\nz\n" + std::string(9000, 'w')));
     view.resetDocument(olvenar::TextDocument::fromUtf8("a\nb"), std::move(stale));
     EXPECT_EQ(view.rowCount(), 2);
 }

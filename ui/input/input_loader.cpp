@@ -140,7 +140,7 @@ void InputLoader::load(const QString &path)
             loaded->path = path;
             loaded->document = readInputDocument(path);
             if (loaded->document)
-                loaded->rows = buildRowIndex(*loaded->document);
+                loaded->rows = olvenar::BuildRowIndex(*loaded->document);
             return loaded;
         },
         [this](std::shared_ptr<LoadedInputFile> loaded) { onLoaded(std::move(loaded)); });

@@ -29,9 +29,6 @@ RunController::RunController(WindowHost &host, const CommandScript &script,
 {
     setObjectName(QStringLiteral("RunController"));
     m_cycle = new RunCycle(exchangeParent, this);
-    // The result's rows are laid out on the worker that loads it, not on the window's thread.
-    m_cycle->setResultPreparation(
-        [](const olvenar::TextDocument &text) { return std::any(buildRowIndex(text)); });
     connect(m_cycle, &RunCycle::phaseChanged, this, &RunController::onPhaseChanged);
     connect(m_cycle, &RunCycle::commandFinished, this, &RunController::onCommandFinished);
     connect(m_cycle, &RunCycle::ended, this, &RunController::onEnded);
@@ -195,10 +192,7 @@ void RunController::showResult(RunRecord &record)
     TextView *area = m_host.controls().result;
     // One step that Ctrl+Z in the result area takes back: a run that went wrong never loses
     // the result before it.
-    std::optional<RowIndex> rows;
-    if (RowIndex *index = std::any_cast<RowIndex>(&loaded.prepared))
-        rows = std::move(*index);
-    area->replaceWholeText(loaded.document, TextOrigin::Run, std::move(rows));
+    area->replaceWholeText(loaded.document, TextOrigin::Run, std::move(loaded.rows));
     // Move up asks before it passes on what a run that went wrong wrote.
     m_questionable = record.succeeded() ? olvenar::TextDocument() : area->document();
 }

@@ -18,7 +18,7 @@ QString toQString(const std::u16string &text)
 void TextRows::reset(TextDocument text)
 {
     m_text = std::move(text);
-    m_index = buildRowIndex(m_text);
+    m_index = olvenar::BuildRowIndex(m_text);
 }
 
 void TextRows::reset(TextDocument text, RowIndex index)
@@ -30,23 +30,24 @@ void TextRows::reset(TextDocument text, RowIndex index)
     const qsizetype lines = lineCount();
     bool plausible = true;
     qsizetype previous = -1;
-    for (const RowIndex::LongLine &line : m_index.longLines) {
-        if (line.line <= previous || line.line >= lines || lineLength(line.line) != line.length) {
+    for (const olvenar::LongLine &line : m_index.longLines) {
+        const qsizetype number = qsizetype(line.line);
+        if (number <= previous || number >= lines || lineLength(number) != qsizetype(line.length)) {
             plausible = false;
             break;
         }
-        previous = line.line;
+        previous = number;
     }
-    if (m_index.longestLine > 0 && m_index.longestLine >= lines)
+    if (m_index.longestLine > 0 && qsizetype(m_index.longestLine) >= lines)
         plausible = false;
     if (const olvenar::TextBuffer *buffer = m_text.soleBuffer();
         buffer && buffer->longLines().size() != m_index.longLines.size())
         plausible = false;
     if (!plausible) {
         qWarning("TextView: the rows handed in do not belong to the text; measuring them anew");
-        m_index = buildRowIndex(m_text);
+        m_index = olvenar::BuildRowIndex(m_text);
     } else {
-        countRowsBefore(m_index, 0);
+        olvenar::CountRowsBefore(m_index, 0);
     }
 }
 
@@ -69,40 +70,59 @@ qsizetype TextRows::lineLength(qsizetype line) const
     return length;
 }
 
+namespace {
+
+// The long line at or after `line`, as the index lists them in the order of the lines.
+template <class Lines>
+auto longLineFrom(Lines &lines, qsizetype line)
+{
+    return std::lower_bound(lines.begin(), lines.end(), line,
+                            [](const olvenar::LongLine &l, qsizetype n) { return qsizetype(l.line) < n; });
+}
+
+// The row that starts a long line, and the rows it takes.
+qsizetype firstRowOf(const olvenar::LongLine &line)
+{
+    return qsizetype(line.line + line.rowsBefore);
+}
+
+qsizetype rowsOf(const olvenar::LongLine &line)
+{
+    return rowsOfLine(qsizetype(line.length));
+}
+
+} // namespace
+
 qsizetype TextRows::lineRows(qsizetype line) const
 {
-    const auto &lines = m_index.longLines;
-    const auto it = std::lower_bound(lines.begin(), lines.end(), line,
-                                     [](const RowIndex::LongLine &l, qsizetype n) { return l.line < n; });
-    return it != lines.end() && it->line == line ? rowsOfLine(it->length) : 1;
+    const auto it = longLineFrom(m_index.longLines, line);
+    return it != m_index.longLines.end() && qsizetype(it->line) == line ? rowsOf(*it) : 1;
 }
 
 qsizetype TextRows::firstRowOfLine(qsizetype line) const
 {
-    const auto &lines = m_index.longLines;
-    const auto it = std::lower_bound(lines.begin(), lines.end(), line,
-                                     [](const RowIndex::LongLine &l, qsizetype n) { return l.line < n; });
-    if (it == lines.begin())
+    const auto it = longLineFrom(m_index.longLines, line);
+    if (it == m_index.longLines.begin())
         return line;
-    const RowIndex::LongLine &before = *(it - 1);
-    return line + before.rowsBefore + rowsOfLine(before.length) - 1;
+    const olvenar::LongLine &before = *(it - 1);
+    return line + qsizetype(before.rowsBefore) + rowsOf(before) - 1;
 }
 
 std::pair<qsizetype, qsizetype> TextRows::lineOfRow(qsizetype row) const
 {
     const auto &lines = m_index.longLines;
     const auto after = std::upper_bound(lines.begin(), lines.end(), row,
-                                        [](qsizetype r, const RowIndex::LongLine &l) {
-                                            return r < l.line + l.rowsBefore;
+                                        [](qsizetype r, const olvenar::LongLine &l) {
+                                            return r < firstRowOf(l);
                                         });
     if (after == lines.begin())
         return {row, 0};
-    const RowIndex::LongLine &line = *(after - 1);
-    const qsizetype first = line.line + line.rowsBefore;
-    const qsizetype rows = rowsOfLine(line.length);
+    const olvenar::LongLine &line = *(after - 1);
+    const qsizetype first = firstRowOf(line);
+    const qsizetype rows = rowsOf(line);
     if (row < first + rows)
-        return {line.line, row - first};
-    return {row - (line.rowsBefore + rows - 1), 0};
+        return {qsizetype(line.line), row - first};
+    return {row - (qsizetype(line.rowsBefore) + rows - 1), 0};
 }
 
 qsizetype TextRows::cut(qsizetype lineStart, qsizetype k) const
@@ -122,7 +142,7 @@ qsizetype TextRows::rowCount() const
 {
     const auto &lines = m_index.longLines;
     const qsizetype extra =
-        lines.empty() ? 0 : lines.back().rowsBefore + rowsOfLine(lines.back().length) - 1;
+        lines.empty() ? 0 : qsizetype(lines.back().rowsBefore) + rowsOf(lines.back()) - 1;
     return lineCount() + extra;
 }
 
@@ -192,7 +212,7 @@ qsizetype TextRows::aLongestRow() const
 {
     if (m_index.longestRow <= 0 || rowCount() == 0)
         return -1;
-    return firstRowOfLine(std::min(m_index.longestLine, lineCount() - 1));
+    return firstRowOfLine(std::min(qsizetype(m_index.longestLine), lineCount() - 1));
 }
 
 QString TextRows::textOf(qsizetype from, qsizetype to) const
@@ -251,29 +271,31 @@ std::pair<TextDocument, RowSplice> TextRows::replace(qsizetype position, qsizety
         qsizetype(m_text.lineOf(std::size_t(position) + incoming.size()));
     const qsizetype shift = lastNewLine - lastOldLine;
     auto &lines = m_index.longLines;
-    const auto byLine = [](const RowIndex::LongLine &l, qsizetype n) { return l.line < n; };
-    const auto removeFrom = std::lower_bound(lines.begin(), lines.end(), firstLine, byLine);
-    const auto removeTo = std::lower_bound(removeFrom, lines.end(), lastOldLine + 1, byLine);
+    const auto removeFrom = longLineFrom(lines, firstLine);
+    const auto removeTo = std::lower_bound(
+        removeFrom, lines.end(), lastOldLine + 1,
+        [](const olvenar::LongLine &l, qsizetype n) { return qsizetype(l.line) < n; });
     const std::size_t at = std::size_t(removeFrom - lines.begin());
     lines.erase(removeFrom, removeTo);
     for (auto it = lines.begin() + std::ptrdiff_t(at); it != lines.end(); ++it)
-        it->line += shift;
-    if (m_index.longestLine > lastOldLine)
-        m_index.longestLine += shift;
+        it->line = std::size_t(qsizetype(it->line) + shift);
+    if (qsizetype(m_index.longestLine) > lastOldLine)
+        m_index.longestLine = std::size_t(qsizetype(m_index.longestLine) + shift);
     // Only the lines the edit touched are measured again.
-    std::vector<RowIndex::LongLine> measured;
+    std::vector<olvenar::LongLine> measured;
     const qsizetype lines_ = lineCount();
     for (qsizetype line = firstLine; line <= lastNewLine && line < lines_; ++line) {
         const qsizetype lineBytes = lineLength(line);
         if (lineBytes > kMaxRowBytes)
-            measured.push_back({line, lineBytes, 0});
-        if (std::min(lineBytes, kMaxRowBytes) > m_index.longestRow) {
-            m_index.longestRow = std::min(lineBytes, kMaxRowBytes);
-            m_index.longestLine = line;
+            measured.push_back({std::size_t(line), std::size_t(lineBytes), 0});
+        const std::size_t rowBytes = std::size_t(std::min(lineBytes, kMaxRowBytes));
+        if (rowBytes > m_index.longestRow) {
+            m_index.longestRow = rowBytes;
+            m_index.longestLine = std::size_t(line);
         }
     }
     lines.insert(lines.begin() + std::ptrdiff_t(at), measured.begin(), measured.end());
-    countRowsBefore(m_index, at);
+    olvenar::CountRowsBefore(m_index, at);
     splice.insertedRows = rowsBeforeLine(lastNewLine + 1) - splice.first;
     return {std::move(taken), splice};
 }

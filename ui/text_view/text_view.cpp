@@ -67,7 +67,7 @@ void TextView::resetText(const QString &text)
 void TextView::resetDocument(olvenar::TextDocument document, std::optional<RowIndex> index)
 {
     if (!index)
-        index = buildRowIndex(document);
+        index = olvenar::BuildRowIndex(document);
     const bool hadSelection = m_anchor != m_cursor;
     const QString oldHead = QAccessible::isActive() ? accessibleHead() : QString();
 
