@@ -7,24 +7,7 @@
 
 namespace olvenar {
 
-bool ReadQuoteParameters(const Regstry &registry)
-{
-    const SettingValue value =
-        registry.ReadRegValue(std::string(kRunOptionsKey), std::string(kQuoteParametersValue));
-    const std::int32_t *number = std::get_if<std::int32_t>(&value);
-    return number != nullptr && *number != 0;
-}
-
-void StoreQuoteParameters(const Regstry &registry, bool on)
-{
-    registry.CreateRegKey(std::string(kRunOptionsKey), kHkeyCurrentUser);
-    registry.WriteRegValue(std::string(kRunOptionsKey), std::string(kQuoteParametersValue),
-                           SettingValue(std::int32_t(on ? 1 : 0)), kRegDword);
-}
-
-namespace {
-
-std::optional<std::int32_t> readNumber(const Regstry &registry, std::string_view name)
+std::optional<std::int32_t> ReadOptionNumber(const Regstry &registry, std::string_view name)
 {
     const SettingValue value =
         registry.ReadRegValue(std::string(kRunOptionsKey), std::string(name));
@@ -33,25 +16,47 @@ std::optional<std::int32_t> readNumber(const Regstry &registry, std::string_view
     return std::nullopt;
 }
 
-} // namespace
+void StoreOptionNumber(const Regstry &registry, std::string_view name, std::int32_t number)
+{
+    registry.CreateRegKey(std::string(kRunOptionsKey), kHkeyCurrentUser);
+    registry.WriteRegValue(std::string(kRunOptionsKey), std::string(name), SettingValue(number),
+                           kRegDword);
+}
+
+bool ReadOptionSwitch(const Regstry &registry, std::string_view name)
+{
+    return ReadOptionNumber(registry, name).value_or(0) != 0;
+}
+
+void StoreOptionSwitch(const Regstry &registry, std::string_view name, bool on)
+{
+    StoreOptionNumber(registry, name, on ? 1 : 0);
+}
+
+bool ReadQuoteParameters(const Regstry &registry)
+{
+    return ReadOptionSwitch(registry, kQuoteParametersValue);
+}
+
+void StoreQuoteParameters(const Regstry &registry, bool on)
+{
+    StoreOptionSwitch(registry, kQuoteParametersValue, on);
+}
 
 ExchangeFormat ReadExchangeFormat(const Regstry &registry)
 {
     ExchangeFormat format;
-    if (const auto number = readNumber(registry, kExchangeEncodingValue))
+    if (const auto number = ReadOptionNumber(registry, kExchangeEncodingValue))
         format.encoding = ExchangeEncodingOf(*number).value_or(format.encoding);
-    if (const auto number = readNumber(registry, kExchangeLineEndsValue))
+    if (const auto number = ReadOptionNumber(registry, kExchangeLineEndsValue))
         format.lineEnds = LineEndsOf(*number).value_or(format.lineEnds);
     return format;
 }
 
 void StoreExchangeFormat(const Regstry &registry, const ExchangeFormat &format)
 {
-    registry.CreateRegKey(std::string(kRunOptionsKey), kHkeyCurrentUser);
-    registry.WriteRegValue(std::string(kRunOptionsKey), std::string(kExchangeEncodingValue),
-                           SettingValue(static_cast<std::int32_t>(format.encoding)), kRegDword);
-    registry.WriteRegValue(std::string(kRunOptionsKey), std::string(kExchangeLineEndsValue),
-                           SettingValue(static_cast<std::int32_t>(format.lineEnds)), kRegDword);
+    StoreOptionNumber(registry, kExchangeEncodingValue, static_cast<std::int32_t>(format.encoding));
+    StoreOptionNumber(registry, kExchangeLineEndsValue, static_cast<std::int32_t>(format.lineEnds));
 }
 
 } // namespace olvenar

@@ -33,7 +33,7 @@ check ui/text_view '^(ui/text_view/|core/|formats/|platform/)'
 check ui/folder_pane '^(ui/folder_pane/|core/|formats/|platform/)'
 check ui/messages '^(ui/messages/|core/)'
 check ui/widgets '^(ui/widgets/|core/|formats/|platform/)'
-check ui/window '^(ui/window/|ui/text_view/|core/|formats/|platform/)'
+check ui/window '^(ui/window/|ui/text_view/|ui/widgets/|core/|formats/|platform/)'
 # A feature: what every feature sees, the shared parts, and the features named.
 feature() {
   local folder=$1 others=${2:-}

@@ -199,7 +199,7 @@ TEST_F(FindBarTest, CountsWithThousandsSeparatedAndSaysWhenThereIsNone)
 
     type(QStringLiteral("いぬ"));
     EXPECT_EQ(bar->countText(), QStringLiteral("0 件"));
-    EXPECT_EQ(bar->note(), QStringLiteral("見つかりません。"));
+    EXPECT_EQ(bar->note(), QStringLiteral("見つかりません"));
 }
 
 TEST_F(FindBarTest, AnEmptyTextToFindSaysSoAndSearchesNothing)
@@ -209,7 +209,7 @@ TEST_F(FindBarTest, AnEmptyTextToFindSaysSoAndSearchesNothing)
     openIn(w.input);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F3}) {
         QTest::keyClick(field, key);
-        EXPECT_EQ(bar->note(), QStringLiteral("検索する文字列を入力してください。"));
+        EXPECT_EQ(bar->note(), QStringLiteral("文字列を入力してください"));
         EXPECT_EQ(bar->countText(), QString());
         EXPECT_EQ(w.input->selectionStart(), 4);
         EXPECT_EQ(w.input->selectedText(), QString());
@@ -323,7 +323,7 @@ TEST_F(FindBarTest, ASearchWhileARunLoadsItsResultWaitsForTheNewText)
 {
     openIn(w.result);
     type(QStringLiteral("needle"));
-    EXPECT_EQ(bar->note(), QStringLiteral("見つかりません。"));
+    EXPECT_EQ(bar->note(), QStringLiteral("見つかりません"));
 
     auto *cycle = window()->findChild<RunCycle *>();
     ASSERT_NE(cycle, nullptr);
@@ -339,7 +339,7 @@ TEST_F(FindBarTest, ASearchWhileARunLoadsItsResultWaitsForTheNewText)
     });
     ASSERT_TRUE(w.runToEnd("seq 1 3000 | sed 's/^/needle /'"));
     EXPECT_EQ(noteWhileLoading,
-              QStringLiteral("結果を読み込んでいます。読み込みが終わると、その結果を検索します。"));
+              QStringLiteral("読み込み後に検索します"));
     EXPECT_EQ(textWhileLoading, QString()) << "the old text was not searched meanwhile";
     // Once loaded, the search starts again on the new text, from its start.
     EXPECT_EQ(w.result->selectionStart(), 0);

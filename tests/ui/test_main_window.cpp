@@ -128,6 +128,7 @@ TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
         QString(), // a separator
         QStringLiteral("文字コード"),
         QStringLiteral("引数を1つの語として渡す"),
+        QStringLiteral("引数を消去"),
         QString(),
         QStringLiteral("コマンド履歴を消去"),
     };
@@ -143,6 +144,7 @@ TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
     EXPECT_NE(items[4]->menu(), nullptr);
     EXPECT_TRUE(items[5]->isCheckable());
     EXPECT_FALSE(items[5]->isChecked()); // off until the user turns it on
+    EXPECT_EQ(items[6]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
 }
 
 TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)

@@ -83,8 +83,13 @@ void HistoryList::popUpBelow(QWidget *field)
 {
     m_search->clear();
     refill();
-    const int width = std::max(field->width(), 520);
+    // Within the window that holds the field, as wide as it allows up to 520 pixels: the
+    // field stands near the window's right edge, and the list must not reach past it.
+    const QWidget *window = field->window();
+    const QRect inWindow(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const int width = std::min(std::max(field->width(), 520), inWindow.width());
     QPoint at = field->mapToGlobal(QPoint(0, field->height()));
+    at.setX(std::clamp(at.x(), inWindow.left(), inWindow.right() + 1 - width));
     // Kept on the screen: the main window sits in its bottom-right corner.
     if (const QScreen *screen = field->screen()) {
         const QRect area = screen->availableGeometry();

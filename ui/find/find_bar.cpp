@@ -26,12 +26,26 @@ constexpr std::size_t kLargestSearchedAtOnce = std::size_t(8) << 20;
 // The marks of a screenful never need more; a text of one letter repeated stays quick to paint.
 constexpr std::size_t kMostMarks = 4096;
 
-const QString kEmptyNeedleNote = QStringLiteral("検索する文字列を入力してください。");
-const QString kNotFoundNote = QStringLiteral("見つかりません。");
-const QString kWrappedForwardNote = QStringLiteral("末尾まで検索したので、先頭から続けました。");
-const QString kWrappedBackwardNote = QStringLiteral("先頭まで検索したので、末尾から続けました。");
-const QString kLoadingNote =
-    QStringLiteral("結果を読み込んでいます。読み込みが終わると、その結果を検索します。");
+// Short enough to show whole beside the field at the window's own size; the tooltip says more.
+const QString kEmptyNeedleNote = QStringLiteral("文字列を入力してください");
+const QString kNotFoundNote = QStringLiteral("見つかりません");
+const QString kWrappedForwardNote = QStringLiteral("先頭から続けました");
+const QString kWrappedBackwardNote = QStringLiteral("末尾から続けました");
+const QString kLoadingNote = QStringLiteral("読み込み後に検索します");
+// What a note means, at length.
+QString noteDetails(const QString &note)
+{
+    if (note == kWrappedForwardNote)
+        return QStringLiteral("末尾まで検索したので、先頭から続けました。");
+    if (note == kWrappedBackwardNote)
+        return QStringLiteral("先頭まで検索したので、末尾から続けました。");
+    if (note == kLoadingNote)
+        return QStringLiteral("結果を読み込んでいます。読み込みが終わると、その結果を検索します。");
+    if (note == kEmptyNeedleNote)
+        return QStringLiteral("検索する文字列を入力してください。");
+    return note;
+}
+
 const QString kCountingText = QStringLiteral("数えています…");
 const QString kSearchingNote = QStringLiteral("検索しています…");
 
@@ -69,8 +83,12 @@ FindBar::FindBar(QWidget *parent)
     m_next->setObjectName(QStringLiteral("FindNext"));
     m_next->setToolTip(QStringLiteral("次を検索します (F3 または Enter)"));
     m_next->setFocusPolicy(Qt::TabFocus);
-    m_matchCase = new QCheckBox(QStringLiteral("大文字と小文字を区別"), this);
+    // "Aa", as many editors have it: the long caption would leave the field and the notes no
+    // room at the window's own size.
+    m_matchCase = new QCheckBox(QStringLiteral("Aa"), this);
     m_matchCase->setObjectName(QStringLiteral("FindMatchCase"));
+    m_matchCase->setToolTip(QStringLiteral("大文字と小文字を区別"));
+    m_matchCase->setAccessibleName(QStringLiteral("大文字と小文字を区別"));
     m_matchCase->setFocusPolicy(Qt::TabFocus);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("FindCount"));
@@ -83,6 +101,9 @@ FindBar::FindBar(QWidget *parent)
     m_close->setAccessibleName(QStringLiteral("検索を閉じる"));
     m_close->setAutoRaise(true);
 
+    // The buttons as wide as their captions, not the style's least width for a push button.
+    for (QPushButton *button : {m_previous, m_next})
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
     row->addWidget(m_field, 2);
     row->addWidget(m_previous);
     row->addWidget(m_next);
@@ -429,6 +450,9 @@ void FindBar::showCount()
 void FindBar::setNote(const QString &text)
 {
     m_note->setFullText(text);
+    // A note is shown whole: the field gives up the room it needs.
+    m_note->setMinimumWidth(m_note->fontMetrics().horizontalAdvance(text) + 2);
+    m_note->setToolTip(noteDetails(text));
 }
 
 void FindBar::markMatches()

@@ -3,10 +3,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileSystemWatcher>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include "ui/folder_pane/folder_listing.h"
 #include "ui/folder_pane/list_width_rows.h"
@@ -14,6 +17,9 @@
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+// A program that writes many files at once is shown once it pauses: a tenth of a second after
+// the last change.
+constexpr int kChangeSettleMs = 100;
 
 olvenar::Failure paneFailure(olvenar::FailureKind kind, const QString &subject)
 {
@@ -90,6 +96,14 @@ FolderPane::FolderPane(int pane, QComboBox *driveList, QListWidget *folderList,
     m_folderList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_fileList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_watcher = new QFileSystemWatcher(this);
+    m_changed = new QTimer(this);
+    m_changed->setSingleShot(true);
+    m_changed->setInterval(kChangeSettleMs);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_changed,
+            qOverload<>(&QTimer::start));
+    connect(m_changed, &QTimer::timeout, this, &FolderPane::showChangedFolder);
 
     refreshDrives();
     // The process's current folder, shown even when it cannot be read: the pane needs a
@@ -222,9 +236,44 @@ olvenar::Result<void> FolderPane::moveTo(const QString &path)
     return {};
 }
 
+void FolderPane::watch(const QString &folder)
+{
+    // Only the folder shown: files that the tool or anyone else makes or removes there show
+    // at once.
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    m_watcher->addPath(folder);
+}
+
+void FolderPane::showChangedFolder()
+{
+    const olvenar::Result<FolderListing> listing = readFolder(m_folder, m_pattern);
+    if (!listing.ok())
+        return; // gone or unreadable now: the lists keep what they showed
+    // As the user left them: the same file selected, both lists scrolled where they were.
+    const int fileScroll = m_fileList->verticalScrollBar()->value();
+    const int folderScroll = m_folderList->verticalScrollBar()->value();
+    {
+        const FillingScope filling(m_filling);
+        const QString selected = selectedFileName();
+        m_fileList->clear();
+        m_fileList->addItems(listing->files);
+        if (const QList<QListWidgetItem *> found = m_fileList->findItems(selected, Qt::MatchExactly);
+            !selected.isEmpty() && !found.isEmpty())
+            m_fileList->setCurrentItem(found.first());
+    }
+    m_fileList->verticalScrollBar()->setValue(fileScroll);
+    if (listing->subfolders != m_subfolders) {
+        fillFolderList(listing->subfolders);
+        m_folderList->verticalScrollBar()->setValue(folderScroll);
+    }
+}
+
 void FolderPane::showListing(const QString &folder, const FolderListing &listing)
 {
     const QString keepSelected = folder == m_folder ? selectedFileName() : QString();
+    if (folder != m_folder || m_watcher->directories().isEmpty())
+        watch(folder);
     m_folder = folder;
     const int drive = volumeHolding(m_volumes, folder);
     if (drive >= 0)
@@ -236,6 +285,7 @@ void FolderPane::showListing(const QString &folder, const FolderListing &listing
 void FolderPane::fillFolderList(const QStringList &subfolders)
 {
     const FillingScope filling(m_filling);
+    m_subfolders = subfolders;
     const QIcon openIcon = m_folderList->style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = m_folderList->style()->standardIcon(QStyle::SP_DirClosedIcon);
     const auto addRow = [&](const QString &path, const QString &name, int depth,

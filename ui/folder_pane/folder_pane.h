@@ -11,6 +11,8 @@
 #include "platform/desktop/volumes.h"
 
 class QComboBox;
+class QFileSystemWatcher;
+class QTimer;
 class QListWidget;
 struct FolderListing;
 
@@ -25,7 +27,8 @@ struct FolderListing;
 //  - the file list shows the current folder's files that match the pattern.
 // Every change of the current folder, whatever caused it, refreshes both lists and then emits
 // folderChanged() before the call that caused it returns; moving to the folder already shown
-// is no change and emits nothing.
+// is no change and emits nothing. The folder shown is watched: files and folders made or
+// removed in it appear and go at once, the selection and the lists' scrolling kept.
 //
 // Failures are values: an operation from code returns an olvenar::Result and shows nothing, so
 // that start-up can skip what fails. Failures of what the user does, and of a drive change
@@ -88,6 +91,8 @@ protected:
 private:
     olvenar::Result<void> moveTo(const QString &path);
     void showListing(const QString &folder, const FolderListing &listing);
+    void watch(const QString &folder);
+    void showChangedFolder();
     void fillFolderList(const QStringList &subfolders);
     void fillFileList(const QStringList &files, const QString &keepSelected);
     void selectFile(const QString &name);
@@ -108,6 +113,9 @@ private:
     QList<Volume> m_volumes; // as the drive list shows them, item for item
     QString m_folder;        // "/" as separator
     QString m_pattern = QStringLiteral("*.*");
+    QStringList m_subfolders; // as the folder list shows them
+    QFileSystemWatcher *m_watcher = nullptr;
+    QTimer *m_changed = nullptr; // a burst of changes is shown once
     QHash<QString, QString> m_driveFolders; // drive top -> the folder last shown on it
     bool m_filling = false;                 // the lists are being filled, not used
     bool m_fileMouseDown = false;

@@ -20,6 +20,7 @@
 #include "ui/save/result_saver.h"
 #include "ui/script/script_selection.h"
 #include "ui/text_view/input_area.h"
+#include "ui/view/view_options.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     // Once the features have placed their lines in the status area. adjustSize() would cap
     // the window at two thirds of the screen.
     resize(sizeHint());
+    m_view->restoreSize();
     m_controls.run->setFocus();
 }
 
@@ -110,9 +112,12 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     auto *chain = build<ChainController>(host, *m_panes);
     auto *saver = build<ResultSaver>(host, *m_panes);
     auto *find = build<FindController>(host);
-    addHelpMenu(*this);
+    m_view = build<ViewOptions>(host);
+    addHelpMenu(host);
 
     connect(script, &ScriptSelection::scriptRead, exchange, &ExchangeController::noteScript);
+    connect(script, &ScriptSelection::leftoverParametersChanged, status,
+            &RunStatus::showLeftoverParameters);
     connect(m_run, &RunController::started, this, [this](const RunStart &start) {
         m_history->remember(start.command, start.typedParameters, start.scriptPath);
         m_input->showStartFolder();
@@ -128,7 +133,6 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     connect(m_run, &RunController::ended, find, [find] { find->setResultLoading(false); });
     connect(m_history, &HistoryController::keptChanged, m_panes, &PanesController::setHistoryKept);
     m_panes->setHistoryKept(m_history->isKept());
-    Q_UNUSED(status);
 }
 
 void MainWindow::openFiles(const QStringList &paths)
@@ -148,5 +152,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_panes->finish();
     m_history->finish();
     m_run->finish();
+    m_view->finish();
     QMainWindow::closeEvent(event);
 }

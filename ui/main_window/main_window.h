@@ -17,6 +17,7 @@ class PanesController;
 class QBoxLayout;
 class RunController;
 class StatusLine;
+class ViewOptions;
 namespace olvenar {
 class Regstry;
 }
@@ -68,7 +69,7 @@ private:
     std::unique_ptr<olvenar::Regstry> m_registry;
     MainWindowControls m_controls;
     // The menu of each section, and the section of each item put into a menu.
-    std::array<QMenu *, 7> m_sectionMenus{};
+    std::array<QMenu *, 8> m_sectionMenus{};
     QHash<QAction *, MenuSection> m_sectionOf;
     std::array<QBoxLayout *, 3> m_statusRows{}; // CommandLine, BesideRunLine, Location
     StatusLine *m_statusLine = nullptr;
@@ -81,4 +82,5 @@ private:
     InputLoader *m_input = nullptr;
     RunController *m_run = nullptr;
     HistoryController *m_history = nullptr;
+    ViewOptions *m_view = nullptr;
 };

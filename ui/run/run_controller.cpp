@@ -17,6 +17,7 @@
 #include "ui/run/outcome_text.h"
 #include "ui/window/command_script.h"
 #include "ui/text_view/input_area.h"
+#include "ui/widgets/fitted_caption.h"
 #include "ui/window/window_host.h"
 
 RunController::RunController(WindowHost &host, const CommandScript &script,
@@ -80,8 +81,9 @@ void RunController::createKeys()
         connect(shortcut, &QShortcut::activated, ui.run, &QPushButton::click);
     }
     ui.run->setToolTip(QStringLiteral("コマンドを実行します (Ctrl+Enter または F5)"));
-    ui.command->setPlaceholderText(
-        QStringLiteral("コマンドを入力するか、スクリプトを選んでください"));
+    fitPlaceholder(ui.command, {QStringLiteral("コマンドを入力するか、スクリプトを選んでください"),
+                                QStringLiteral("コマンドを入力、またはスクリプトを選択"),
+                                QStringLiteral("コマンドかスクリプトを")});
 
     // The arrow of the button's caption, with Alt: Up alone steps through the history in the
     // command field and moves the caret in the text areas.

@@ -86,6 +86,11 @@ void RunPreview::showNextRun(const QString &command, const std::array<QString, 3
     }
     for (std::size_t k = 0; k < m_spans.size(); ++k)
         m_spans[k].marked = m_marked[k];
+    const bool noteLeftovers = !m_leftoverNote.isEmpty() && !m_plain.isEmpty();
+    if (noteLeftovers) {
+        shortWarnings.prepend(m_leftoverNote);
+        details.prepend(m_leftoverNote);
+    }
     if (shortWarnings.isEmpty()) {
         m_warning->setFullText(QString());
         m_warning->setToolTip(QString());
@@ -95,14 +100,22 @@ void RunPreview::showNextRun(const QString &command, const std::array<QString, 3
         if (shortWarnings.size() > 1)
             shown += QStringLiteral(" (ほか %1 件)").arg(shortWarnings.size() - 1);
         m_warning->setFullText(shown);
-        const QString full = parameterWarningHeading() + QLatin1Char('\n') +
-                             details.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                             parameterWarningAdvice();
+        const bool specialCharacters = shortWarnings.size() > (noteLeftovers ? 1 : 0);
+        const QString full = specialCharacters
+                                 ? parameterWarningHeading() + QLatin1Char('\n')
+                                       + details.join(QLatin1Char('\n')) + QLatin1Char('\n')
+                                       + parameterWarningAdvice()
+                                 : details.join(QLatin1Char('\n'));
         m_warning->setToolTip(full);
         m_warning->setAccessibleDescription(full);
         m_warning->show();
     }
     render();
+}
+
+void RunPreview::setLeftoverNote(const QString &note)
+{
+    m_leftoverNote = note;
 }
 
 void RunPreview::showRunning(const QString &command, const std::array<QString, 3> &parameters)

@@ -26,6 +26,9 @@ public:
     void showNextRun(const QString &command, const std::array<QString, 3> &parameters,
                      olvenar::CommandInterpreter interpreter);
     void showRunning(const QString &command, const std::array<QString, 3> &parameters);
+    // Said first beside the next run's line, until set empty: parameters that an earlier script
+    // left and that the command will be given all the same. Shown with the next showNextRun().
+    void setLeftoverNote(const QString &note);
 
     // The line as plain text, its heading included; empty for a blank command.
     const QString &text() const { return m_plain; }
@@ -55,4 +58,5 @@ private:
     QString m_plain;
     std::vector<Span> m_spans;
     std::array<bool, 3> m_marked{};
+    QString m_leftoverNote;
 };

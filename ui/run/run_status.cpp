@@ -59,6 +59,15 @@ void RunStatus::showNextRun()
                            platformCommandInterpreter());
 }
 
+void RunStatus::showLeftoverParameters(const QStringList &values)
+{
+    m_preview->setLeftoverNote(values.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("前のスクリプトの引数が付きます: ")
+                                         + values.join(QLatin1Char(' ')));
+    showNextRun();
+}
+
 void RunStatus::onPhaseChanged(RunCycle::Phase phase)
 {
     if (phase != RunCycle::Phase::Saving)

@@ -26,6 +26,9 @@ public:
 
     // The next run's line: the fields or the quoting of parameters changed.
     void showNextRun();
+    // Parameters that an earlier script left in their fields, which the next run passes to a
+    // command that is not that script's; none for an empty list.
+    void showLeftoverParameters(const QStringList &values);
 
 private:
     void onPhaseChanged(RunCycle::Phase phase);

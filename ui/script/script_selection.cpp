@@ -1,5 +1,6 @@
 #include "ui/script/script_selection.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -19,13 +20,35 @@
 #include "ui/messages/failure_text.h"
 #include "ui/messages/opening_messages.h"
 #include "ui/panes/panes_controller.h"
-#include "ui/window/command_script.h"
 #include "ui/script/hint_window.h"
+#include "ui/widgets/fitted_caption.h"
+#include "ui/window/command_script.h"
 #include "ui/window/window_host.h"
 
 namespace {
 
 const QString kNoCaption = QStringLiteral("なし");
+const QColor kLeftoverTint(0xff, 0xdf, 0xa8);
+const char *const kOwnToolTip = "olvenarOwnToolTip";
+
+// Tints a parameter field that an earlier script left, and says so in its tooltip.
+void markLeftover(QLineEdit *field, bool leftover)
+{
+    if (!field->property(kOwnToolTip).isValid())
+        field->setProperty(kOwnToolTip, field->toolTip());
+    if (field->property("leftover").toBool() == leftover)
+        return;
+    field->setProperty("leftover", leftover);
+    QPalette palette;
+    if (leftover)
+        palette.setColor(QPalette::Base, kLeftoverTint);
+    field->setPalette(palette);
+    const QString own = field->property(kOwnToolTip).toString();
+    field->setToolTip(leftover ? QStringLiteral("前のスクリプトの引数です。今のコマンドにも付きます"
+                                                "（「引数を消去」Ctrl+Shift+Delete で消せます）\n")
+                                     + own
+                               : own);
+}
 
 } // namespace
 
@@ -49,6 +72,17 @@ ScriptSelection::ScriptSelection(WindowHost &host, PanesController &panes,
                             ui.driveLists[script]},
                            this);
     connect(target, &FileDropTarget::dropped, this, &ScriptSelection::onFilesDropped);
+
+    connect(ui.command, &QLineEdit::textChanged, this, &ScriptSelection::followFields);
+    for (QLineEdit *parameter : ui.parameters)
+        connect(parameter, &QLineEdit::textChanged, this, &ScriptSelection::followFields);
+    auto *clear = new QAction(QStringLiteral("引数を消去"), this);
+    clear->setObjectName(QStringLiteral("ClearParameters"));
+    clear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    clear->setShortcutContext(Qt::WindowShortcut);
+    m_host.windowWidget()->addAction(clear); // the key works with the menu closed
+    m_host.addAction(MenuSection::FileParameters, clear);
+    connect(clear, &QAction::triggered, this, &ScriptSelection::clearParameters);
 }
 
 ScriptSelection::~ScriptSelection()
@@ -77,25 +111,76 @@ void ScriptSelection::select(const QString &path)
     emit scriptRead(path, script->encodingName);
     for (int k = 0; k < 3; ++k)
         setCaption(k, kNoCaption);
-    ui.function->clear();
+    m_functionText.clear();
 
     olvenar::SelectionReader reader;
     for (const std::string &line : olvenar::SplitScriptLines(script->text.toStdString())) {
         const olvenar::HeaderLineEffects effects = reader.ReadLine(line);
         if (effects.functionText)
-            ui.function->setText(QString::fromStdString(*effects.functionText));
+            m_functionText = QString::fromStdString(*effects.functionText);
         if (effects.defaultValue)
             ui.parameters[std::size_t(effects.defaultValue->field)]->setText(
                 QString::fromStdString(effects.defaultValue->text));
         for (const olvenar::FieldText &caption : effects.captions)
             setCaption(caption.field, QString::fromStdString(caption.text));
     }
+    m_heldWhenLeft.reset();
+    followFields();
+}
+
+bool ScriptSelection::commandNamesScript() const
+{
+    // Options added to the script's command keep it the script's; another command does not.
+    return !m_scriptPath.isEmpty()
+           && m_host.controls().command->text().contains(m_scriptPath);
+}
+
+void ScriptSelection::followFields()
+{
+    const MainWindowControls &ui = m_host.controls();
+    const bool names = commandNamesScript();
+    // The label speaks for the picked script while the command is that script's.
+    const QString function = names ? m_functionText : QString();
+    if (ui.function->text() != function) {
+        ui.function->setText(function);
+        fitCaption(ui.function);
+    }
+    if (names || m_scriptPath.isEmpty())
+        m_heldWhenLeft.reset();
+    else if (!m_heldWhenLeft) {
+        m_heldWhenLeft.emplace();
+        for (std::size_t k = 0; k < 3; ++k)
+            (*m_heldWhenLeft)[k] = ui.parameters[k]->text();
+    }
+    std::array<QString, 3> leftover;
+    QStringList values;
+    for (std::size_t k = 0; k < 3; ++k) {
+        QLineEdit *field = ui.parameters[k];
+        const QString text = field->text();
+        if (m_heldWhenLeft && !text.isEmpty() && text == (*m_heldWhenLeft)[k]) {
+            leftover[k] = text;
+            values << text;
+        }
+        markLeftover(field, !leftover[k].isEmpty());
+    }
+    if (leftover != m_leftover) {
+        m_leftover = leftover;
+        emit leftoverParametersChanged(values);
+    }
+}
+
+void ScriptSelection::clearParameters()
+{
+    for (QLineEdit *field : m_host.controls().parameters)
+        field->clear();
 }
 
 void ScriptSelection::setCaption(int field, const QString &caption)
 {
     const MainWindowControls &ui = m_host.controls();
-    ui.parameterCaptions[std::size_t(field)]->setText(caption);
+    QLabel *label = ui.parameterCaptions[std::size_t(field)];
+    label->setText(caption);
+    fitCaption(label);
     // The field is named by the caption that stands above it.
     ui.parameters[std::size_t(field)]->setAccessibleName(caption);
 }

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "ui/text_view/input_area.h"
+#include "ui/widgets/fitted_caption.h"
 #include "ui/text_view/text_view.h"
 
 namespace {
@@ -82,6 +84,52 @@ const std::array<ControlSpec, 28> kControls = {{
     {"Command5", K::Button, keep<&C::clear>, "Clear", 3150, 5715, 705, 375, 0x00FFFFC0, -1, 18},
     {"Label3", K::Label, keep<&C::resultCaption>, "バッチ処理結果", 3975, 7395, 1290, 270, 0x00FFFFC0},
 }};
+
+// How a control follows a larger window: the shares of the extra width and height by which it
+// moves and grows. The input area's half of the extra height comes first; the rows under it
+// move down by that half, and the result area takes the other half.
+struct Growth
+{
+    const char *name;
+    double moveX, moveY, growWidth, growHeight;
+};
+
+constexpr double kThird = 1.0 / 3.0;
+
+const Growth kGrowth[] = {
+    {"File1(0)", 0, 0, 0, 0.5},
+    {"Label1(0)", 0, 0.5, 0, 0},
+    {"Command2(1)", 0, 0.5, 0, 0},
+    {"Command4", 0, 0.5, 0, 0},
+    {"Drive1(1)", 0, 0.5, 0, 0},
+    {"Dir1(1)", 0, 0.5, 0, 0},
+    {"File1(1)", 0, 0.5, 0, 0.5},
+    {"Label2", 0, 0, 1, 0},
+    {"Text1(0)", 0, 0, 1, 0.5},
+    {"Label5", 0, 0.5, 0, 0},
+    {"Label4", 0, 0.5, 1, 0},
+    {"Command1", 0, 0.5, 0, 0},
+    {"Text2", 0, 0.5, 1, 0},
+    {"Command3", 1, 0.5, 0, 0},
+    {"PARM(0)", 0, 0.5, kThird, 0},
+    {"PARM(1)", kThird, 0.5, kThird, 0},
+    {"PARM(2)", 2 * kThird, 0.5, kThird, 0},
+    {"PARMM(2)", 0, 0.5, 0, 0},
+    {"p1(0)", 0, 0.5, kThird, 0},
+    {"p1(1)", kThird, 0.5, kThird, 0},
+    {"p1(2)", 2 * kThird, 0.5, kThird, 0},
+    {"Text1(1)", 0, 0.5, 1, 0.5},
+    {"Command5", 0, 0.5, 0, 0},
+    {"Label3", 0, 1, 0, 0},
+};
+
+// The focus in the screen's order: each pane top to bottom, then the right side row by row.
+const char *const kScreenFocusOrder[] = {
+    "Command2(0)", "Drive1(0)", "Dir1(0)", "File1(0)",
+    "Command2(1)", "Command4", "Drive1(1)", "Dir1(1)", "File1(1)",
+    "Text1(0)", "Command1", "Text2", "Command3", "p1(0)", "p1(1)", "p1(2)",
+    "Command5", "Text1(1)",
+};
 
 QColor colourOf(std::int64_t bgr)
 {
@@ -161,15 +209,51 @@ void setButtonColour(QWidget *button, std::int64_t bgr)
                               .arg(colourName(bgr), colourOf(bgr).darker(115).name()));
 }
 
+QRect controlRect(const ControlSpec &spec, QSize extra)
+{
+    QRect rect(twipsToPixels(spec.left), twipsToPixels(spec.top), twipsToPixels(spec.width),
+               twipsToPixels(spec.height));
+    const auto growth = std::find_if(std::begin(kGrowth), std::end(kGrowth), [&](const Growth &g) {
+        return std::strcmp(g.name, spec.name) == 0;
+    });
+    extra = extra.expandedTo(QSize(0, 0));
+    if (growth == std::end(kGrowth) || extra.isNull())
+        return rect;
+    const auto share = [](int room, double part) { return int(std::lround(room * part)); };
+    rect.translate(share(extra.width(), growth->moveX), share(extra.height(), growth->moveY));
+    rect.setSize(rect.size() + QSize(share(extra.width(), growth->growWidth),
+                                     share(extra.height(), growth->growHeight)));
+    return rect;
+}
+
+void chainFocus(const MainWindowControls &controls, FocusOrder order)
+{
+    QWidget *canvas = controls.run->parentWidget();
+    std::vector<QWidget *> chain;
+    if (order == FocusOrder::Screen) {
+        for (const char *name : kScreenFocusOrder)
+            chain.push_back(canvas->findChild<QWidget *>(QString::fromUtf8(name)));
+    } else {
+        std::vector<const ControlSpec *> focusable;
+        for (const ControlSpec &spec : kControls)
+            if (spec.tab > 0)
+                focusable.push_back(&spec);
+        std::sort(focusable.begin(), focusable.end(),
+                  [](const ControlSpec *a, const ControlSpec *b) { return a->tab < b->tab; });
+        for (const ControlSpec *spec : focusable)
+            chain.push_back(canvas->findChild<QWidget *>(QString::fromUtf8(spec->name)));
+    }
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 MainWindowControls buildControls(QWidget *canvas)
 {
     MainWindowControls controls;
-    std::vector<std::pair<int, QWidget *>> focusOrder;
     for (const ControlSpec &spec : kControls) {
         QWidget *control = createControl(spec, canvas);
         control->setObjectName(QString::fromUtf8(spec.name));
-        control->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top),
-                             twipsToPixels(spec.width), twipsToPixels(spec.height));
+        control->setGeometry(controlRect(spec, QSize()));
         applyColours(spec, control);
         // Without a name of its own a label or button is named by its text, also after a
         // handler changes it, and the change is announced to accessibility tools.
@@ -177,15 +261,12 @@ MainWindowControls buildControls(QWidget *canvas)
             control->setAccessibleName(QString::fromUtf8(spec.accessibleName));
         if (spec.toolTip)
             control->setToolTip(QString::fromUtf8(spec.toolTip));
-        if (spec.tab > 0)
-            focusOrder.emplace_back(spec.tab, control);
-        else
+        if (auto *label = qobject_cast<QLabel *>(control))
+            fitCaption(label);
+        if (spec.tab <= 0)
             control->setFocusPolicy(Qt::NoFocus);
         spec.keep(controls, control);
     }
-    std::sort(focusOrder.begin(), focusOrder.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < focusOrder.size(); ++i)
-        QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
+    chainFocus(controls, FocusOrder::Layout);
     return controls;
 }

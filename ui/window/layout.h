@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -85,6 +86,16 @@ QString colourName(std::int64_t bgr);
 // Creates every control of the table as a child of `canvas`, at its place, with its colours,
 // texts and accessible names, chains the focus order, and returns the controls.
 MainWindowControls buildControls(QWidget *canvas);
+
+// The control's rectangle in pixels when the client area is `extra` pixels wider and taller
+// than the layout's: the text areas and the file lists grow with it, the rows of buttons and
+// fields keep their places relative to them. With no extra room it is the table's rectangle.
+QRect controlRect(const ControlSpec &spec, QSize extra);
+
+// The order in which Tab moves the focus: the layout table's, or the screen's (top to bottom
+// and left to right, in the input pane, the script pane, then the text areas and their rows).
+enum class FocusOrder { Layout, Screen };
+void chainFocus(const MainWindowControls &controls, FocusOrder order);
 
 // The Run button's colours: its design colour, and the one it takes after the first run.
 inline constexpr std::int64_t kRunButtonIdleColour = 0x00C0FFFF;

@@ -19,6 +19,7 @@ enum class MenuSection {
     FileSave,       // saving the result
     FileChain,      // the chain of runs
     FileRunOptions, // how runs pass their text and parameters
+    FileParameters, // the parameter fields themselves
     FileHistory,    // the command history
     View,           // "表示"
     Help,           // "ヘルプ"
