@@ -263,6 +263,10 @@ TEST_F(CommandHistoryWindowTest, TheDropDownButtonInsideTheFieldOpensTheList)
     auto *list = w->window->findChild<HistoryList *>(QStringLiteral("CommandHistoryList"));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
+    // Fault: the list reached 60 pixels past the window's right edge.
+    const QRect windowOnScreen(w->window->mapToGlobal(QPoint(0, 0)), w->window->size());
+    EXPECT_LE(list->geometry().right(), windowOnScreen.right());
+    EXPECT_GE(list->geometry().left(), windowOnScreen.left());
     EXPECT_EQ(rows(list), QStringList{QStringLiteral("cat")});
     QTest::keyClick(list->searchField(), Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());

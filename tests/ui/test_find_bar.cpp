@@ -319,6 +319,30 @@ TEST_F(FindBarTest, TheBarCoversNoControlOfTheLayout)
     }
 }
 
+TEST_F(FindBarTest, TheNotesShowWholeBesideTheFieldAtTheWindowsOwnSize)
+{
+    // Fault: at the window's own size the notes were cut to "1 / 4 件 末…" and "0 件 見つ…".
+    w.result->resetText(QStringLiteral("abc abc\nabc\nabc\n"));
+    openIn(w.result);
+    auto *note = bar->findChild<QLabel *>(QStringLiteral("FindNote"));
+    ASSERT_NE(note, nullptr);
+    const auto shownWhole = [&] {
+        QApplication::processEvents();
+        return QFontMetricsF(note->font()).horizontalAdvance(bar->note()) <= note->width();
+    };
+    type("abc");
+    for (int k = 0; k < 4; ++k)
+        bar->findNext();
+    EXPECT_FALSE(bar->note().isEmpty()) << "past the end the search went round";
+    EXPECT_TRUE(shownWhole()) << bar->note().toStdString();
+    EXPECT_FALSE(note->toolTip().isEmpty());
+    type("zzz");
+    EXPECT_EQ(bar->note(), QStringLiteral("見つかりません"));
+    EXPECT_TRUE(shownWhole());
+    EXPECT_GE(bar->findChild<QLineEdit *>(QStringLiteral("FindText"))->width(), 60)
+        << "the field keeps room to type in";
+}
+
 TEST_F(FindBarTest, ASearchWhileARunLoadsItsResultWaitsForTheNewText)
 {
     openIn(w.result);

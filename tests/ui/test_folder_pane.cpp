@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "support/test_folders.h"
+
 #include "support/window_parts.h"
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
@@ -399,6 +401,33 @@ TEST_F(FolderPaneTest, TheUsersSelectionIsAClickButSettingTheFileNameIsNot)
     EXPECT_TRUE(pane->setFolder(start).ok());
     EXPECT_EQ(pane->selectedFileName(), "");
     EXPECT_EQ(clicks->count(), 3);
+}
+
+TEST_F(FolderPaneTest, FilesMadeOrRemovedByAnyoneAppearAndGoKeepingTheSelectionAndScroll)
+{
+    // Fault: a saved result or a chain saved as a script showed only after leaving the folder
+    // and coming back.
+    for (int k = 0; k < 60; ++k)
+        touch(QStringLiteral("a/start/many%1.txt").arg(k, 2, 10, QLatin1Char('0')));
+    ASSERT_TRUE(pane->refresh().ok());
+    click(files, fileRow("b.txt"));
+    files->verticalScrollBar()->setValue(files->verticalScrollBar()->maximum() / 2);
+    const int scrolled = files->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    touch(QStringLiteral("a/start/new result.txt"));
+    ASSERT_TRUE(olvenar_test::waitUntil([&] { return fileRow("new result.txt") != nullptr; }, 5000));
+    EXPECT_EQ(pane->selectedFileName(), "b.txt");
+    EXPECT_EQ(files->verticalScrollBar()->value(), scrolled);
+    ASSERT_TRUE(QDir(path("a/start")).mkdir(QStringLiteral("made later")));
+    ASSERT_TRUE(olvenar_test::waitUntil(
+        [&] { return subfolderRows().contains(QStringLiteral("made later")); }, 5000));
+
+    ASSERT_TRUE(QFile::remove(path("a/start/new result.txt")));
+    ASSERT_TRUE(olvenar_test::waitUntil([&] { return fileRow("new result.txt") == nullptr; }, 5000));
+    EXPECT_EQ(pane->selectedFileName(), "b.txt");
+    EXPECT_EQ(clicks->count(), 1) << "a folder that changed is no click";
+    EXPECT_EQ(changes->count(), 0) << "nor a folder change";
 }
 
 // The folder lists of the real window, 930 twips high: about three rows.

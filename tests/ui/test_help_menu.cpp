@@ -81,7 +81,9 @@ TEST(HelpMenu, TellsTheTagRulesThatScriptWritersTripOver)
     olvenar_test::RunWindow run;
     const QString text = showHelp(*run.window, "TagLinesHelp");
     for (const char *piece :
-         {"#FUNC", "#PARM", "#PDEF=", "#HINT", "すべての見出しを 1 行に", "1 行に値を 1 つ"})
+         {"#FUNC", "#PARM", "#PDEF=", "#HINT", "すべての見出しを 1 行に", "1 行に値を 1 つ",
+          // which scripts the pane lists, what they may be written in, and awk's parameters
+          ".pl", ".awk", ".bat", ".sh", "Shift-JIS", "EUC-JP", "awk -v"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(piece))) << piece;
 }
 
@@ -89,7 +91,8 @@ TEST(HelpMenu, ShowsTheKeysAndTheVersion)
 {
     olvenar_test::RunWindow run;
     const QString keys = showHelp(*run.window, "KeysHelp");
-    EXPECT_TRUE(keys.contains(QStringLiteral("Esc"))) << keys.toStdString();
+    for (const char *key : {"Esc", "Ctrl+S", "Ctrl+F", "F3", "Ctrl+R", "↑", "Alt+↑", "F10"})
+        EXPECT_TRUE(keys.contains(QString::fromUtf8(key))) << key << ": " << keys.toStdString();
     EXPECT_TRUE(keys.contains(QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)));
     const QString version = showHelp(*run.window, "VersionHelp");
     EXPECT_TRUE(version.contains(QStringLiteral("Olvenar バージョン ") +

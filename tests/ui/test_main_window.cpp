@@ -42,21 +42,50 @@ protected:
 
 TEST_F(MainWindowTest, EveryControlStandsWhereTheLayoutPutsIt)
 {
-    for (const ControlSpec &spec : mainWindowControls()) {
-        SCOPED_TRACE(spec.name);
-        QWidget *control = find(spec.name);
+    // Each rectangle in pixels, as the window shows it at 96 dpi (the layout's twips over 15).
+    const std::pair<const char *, QRect> placed[] = {
+        {"Label1(1)", QRect(28, 0, 103, 17)},     {"Drive1(0)", QRect(3, 18, 173, 20)},
+        {"Dir1(0)", QRect(3, 38, 173, 62)},       {"File1(0)", QRect(3, 100, 173, 138)},
+        {"Command2(0)", QRect(180, 16, 51, 23)},  {"Label1(0)", QRect(5, 264, 103, 17)},
+        {"Command2(1)", QRect(108, 261, 51, 23)}, {"Command4", QRect(160, 261, 47, 23)},
+        {"Drive1(1)", QRect(3, 285, 173, 20)},    {"Dir1(1)", QRect(3, 305, 173, 62)},
+        {"File1(1)", QRect(3, 368, 173, 138)},    {"Label2", QRect(262, 6, 505, 17)},
+        {"Text1(0)", QRect(263, 30, 497, 175)},   {"Label5", QRect(194, 217, 33, 21)},
+        {"Label4", QRect(229, 216, 532, 23)},     {"Command1", QRect(226, 246, 95, 25)},
+        {"Text2", QRect(323, 249, 265, 19)},      {"Command3", QRect(682, 242, 83, 33)},
+        {"PARM(0)", QRect(254, 277, 141, 15)},    {"PARM(1)", QRect(410, 277, 149, 15)},
+        {"PARM(2)", QRect(571, 276, 149, 15)},    {"PARMM(2)", QRect(220, 295, 35, 15)},
+        {"p1(0)", QRect(254, 293, 143, 19)},      {"p1(1)", QRect(412, 293, 139, 19)},
+        {"p1(2)", QRect(568, 293, 139, 19)},      {"Text1(1)", QRect(263, 315, 497, 175)},
+        {"Command5", QRect(210, 381, 47, 25)},    {"Label3", QRect(265, 493, 86, 18)},
+    };
+    ASSERT_EQ(std::size(placed), mainWindowControls().size());
+    for (const auto &[name, rect] : placed) {
+        SCOPED_TRACE(name);
+        QWidget *control = find(name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(),
-                  QRect(twipsToPixels(spec.left), twipsToPixels(spec.top),
-                        twipsToPixels(spec.width), twipsToPixels(spec.height)));
+        EXPECT_EQ(control->geometry(), rect);
         EXPECT_TRUE(control->isVisible());
     }
-    // A few rectangles in pixels, as the window shows them at 96 dpi.
-    EXPECT_EQ(find("Command1")->geometry(), QRect(226, 246, 95, 25));
-    EXPECT_EQ(find("Text1(0)")->geometry(), QRect(263, 30, 497, 175));
-    EXPECT_EQ(find("Text1(1)")->geometry(), QRect(263, 315, 497, 175));
-    EXPECT_EQ(find("Drive1(1)")->geometry(), QRect(3, 285, 173, 20));
     EXPECT_EQ(window.centralWidget()->size(), QSize(780, 520));
+}
+
+TEST_F(MainWindowTest, EveryCaptionShowsWholeInItsRectangle)
+{
+    // Fault: with Debian's Japanese font the instruction line was cut after
+    // "…元のファイルは変更され", which reads as the opposite of what it says.
+    for (const ControlSpec &spec : mainWindowControls()) {
+        auto *label = qobject_cast<QLabel *>(find(spec.name));
+        if (!label || label->text().isEmpty())
+            continue;
+        SCOPED_TRACE(spec.name);
+        EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()),
+                  label->contentsRect().width());
+        EXPECT_EQ(label->toolTip(), label->text());
+        EXPECT_EQ(label->font().family(), window.font().family()) << "the same font, smaller";
+    }
+    auto *instruction = find<QLabel>("Label2");
+    EXPECT_TRUE(instruction->text().endsWith(QStringLiteral("元のファイルは変更されません。")));
 }
 
 TEST_F(MainWindowTest, TheWindowKeepsEachControlOfTheLayoutUnderWhatItDoes)

@@ -33,7 +33,15 @@ QString tagLinesText()
         "を行の先頭に書きます。何行でも書けます。</td></tr>"
         "</table>"
         "<p>スクリプトは入力エリアのテキストを標準入力から読み、結果を標準出力に書きます。"
-        "引数欄の値はスクリプトの引数になり、/ だけの欄は省かれます。</p>"
+        "引数欄の値はスクリプトの引数になります。/ だけの欄も / という引数として渡るので、"
+        "省略の意味に取るかどうかはスクリプトが決めます。</p>"
+        "<p>「バッチプログラム」の一覧には、名前が .pl（Perl）、.awk（awk）、.bat、"
+        ".sh（シェル）で終わるファイルが出ます。スクリプトの文字コードは UTF-8、"
+        "Shift-JIS、EUC-JP のどれでもかまいません。Shift-JIS や EUC-JP で書いたスクリプトは、"
+        "同じ文字コードでテキストと引数を受け取ります（「ファイル」→「文字コード」で変えられます）。</p>"
+        "<p>awk は、-f のあとに続く引数を読み込むファイルの名前として扱います。"
+        "引数を値として使うには、コマンド欄で <tt>awk -v 列=3 -f スクリプト</tt> のように "
+        "-v で渡すか、スクリプトの BEGIN の中で ARGV から取り出して消してください。</p>"
         "<p>例（引数1 から引数2 までの列を切り出す Perl スクリプト）:</p>"
         "<pre>#!/usr/bin/perl\n"
         "#FUNC 指定した範囲の列を切り出します\n"
@@ -59,6 +67,17 @@ QString keysText()
         QStringLiteral("<tr><td>Ctrl+Enter、F5</td><td>どこからでも「実行」を押す</td></tr>"),
         QStringLiteral("<tr><td>Esc</td><td>実行中のコマンドを止める。ヒントのウィンドウでは、"
                        "それを閉じる</td></tr>"),
+        QStringLiteral("<tr><td>Alt+↑</td><td>「↑上に移動」を押す</td></tr>"),
+        QStringLiteral("<tr><td>↑、↓</td><td>コマンド欄で、前や次に実行したコマンドを出す</td></tr>"),
+        QStringLiteral("<tr><td>Ctrl+R</td><td>コマンド欄で、コマンド履歴の一覧を開く</td></tr>"),
+        QStringLiteral("<tr><td>Ctrl+Shift+Delete</td><td>引数欄を3つとも消す</td></tr>"),
+        QStringLiteral("<tr><td>%1</td><td>結果を保存する</td></tr>")
+            .arg(keyName(QKeySequence::Save)),
+        QStringLiteral("<tr><td>%1</td><td>入力エリアか結果エリアで、文字列を検索する</td></tr>")
+            .arg(keyName(QKeySequence::Find)),
+        QStringLiteral("<tr><td>F3、Shift+F3</td><td>次を検索、前を検索</td></tr>"),
+        QStringLiteral("<tr><td>Alt+F、Alt+V、Alt+H、F10</td><td>「ファイル」「表示」「ヘルプ」の"
+                       "メニューを開く</td></tr>"),
         QStringLiteral("<tr><td>Tab、Shift+Tab</td><td>次の欄、前の欄へ移る</td></tr>"),
         QStringLiteral(
             "<tr><td>Space</td><td>フォーカスのあるボタンを押す（起動時は「実行」）</td></tr>"),
@@ -66,7 +85,8 @@ QString keysText()
             "<tr><td>Enter</td><td>フォルダーの一覧で、選んだフォルダーを開く</td></tr>"),
         QStringLiteral("<tr><td>↑、↓</td><td>ファイルの一覧で、ファイルを選んで読み込む</td></tr>"),
         QStringLiteral(
-            "<tr><td>%1</td><td>元に戻す（ファイルの読み込みや「↑上に移動」も戻せます）</td></tr>")
+            "<tr><td>%1</td><td>元に戻す（ファイルの読み込みや「↑上に移動」も戻せます。"
+            "結果エリアでは前の結果に戻ります）</td></tr>")
             .arg(keyName(QKeySequence::Undo)),
         QStringLiteral("<tr><td>%1</td><td>やり直し</td></tr>").arg(keyName(QKeySequence::Redo)),
         QStringLiteral("<tr><td>%1、%2、%3</td><td>切り取り、コピー、貼り付け</td></tr>")
