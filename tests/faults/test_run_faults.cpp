@@ -186,7 +186,7 @@ TEST_F(RunFaultTest, DiskFullWhileSavingTheInput)
     const QString inputFile = olvenar_test::runOf(*w.window).cycle().exchangeFolder().inputPath();
     ASSERT_TRUE(QFile::remove(inputFile));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), inputFile));
-    w.click("Command5"); // Clear: the result area is empty before the failed run
+    w.click(w.controls().clear); // Clear: the result area is empty before the failed run
 
     ASSERT_TRUE(w.runToEnd("tr a-z A-Z"));
     const QStringList messages = olvenar_test::takeMessageBoxes();

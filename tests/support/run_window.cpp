@@ -57,9 +57,14 @@ bool RunWindow::runToEnd(const char *commandText, int timeoutMs)
     return waitUntil([&] { return m_endedCycles > before; }, timeoutMs);
 }
 
-void RunWindow::click(const char *name)
+void RunWindow::click(QPushButton *button)
 {
-    QTest::mouseClick(window->findChild<QPushButton *>(QString::fromUtf8(name)), Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+const MainWindowControls &RunWindow::controls() const
+{
+    return window->controls();
 }
 
 } // namespace olvenar_test

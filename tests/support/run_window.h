@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+#include "ui/window/layout.h"
+
 class InputArea;
 class MainWindow;
 class QLineEdit;
@@ -32,7 +34,9 @@ public:
     bool runToEnd(const char *commandText, int timeoutMs = 15000);
     // Waits for the end of a cycle that has started; false when it did not end in time.
     bool waitForCycleEnd(int timeoutMs = 15000);
-    void click(const char *name);
+    // Clicks a button of the layout, reached by what it does (controls().clear).
+    void click(QPushButton *button);
+    const MainWindowControls &controls() const;
 
     std::unique_ptr<MainWindow> window;
     InputArea *input = nullptr;

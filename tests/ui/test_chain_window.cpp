@@ -71,7 +71,7 @@ protected:
         w->setParameters(step.p1, step.p2, step.p3);
         ASSERT_TRUE(w->runToEnd(step.command));
     }
-    void moveUp() { w->click("Command3"); }
+    void moveUp() { w->click(w->controls().moveUp); }
     // The status line of a command that ended with 0, followed by the run's duration.
     bool endedWell() const
     {
@@ -210,7 +210,7 @@ TEST_F(ChainWindowTest, TheChainFollowsRunsMoveUpUndoAndEdits)
     EXPECT_EQ(steps(), QStringList{QStringLiteral("1. sort   ")});
 
     // Move up of an emptied result area is no link either.
-    w->click("Command5");
+    w->click(w->controls().clear);
     moveUp();
     run({"cat"});
     EXPECT_EQ(steps(), QStringList{QStringLiteral("1. cat   ")});
@@ -261,7 +261,7 @@ TEST_F(ChainWindowTest, TheSavedScriptReproducesTheChainsLastResultByteForByte)
     EXPECT_EQ(w->command->text(), QStringLiteral(" sh ") + path);
     EXPECT_EQ(w->window->findChild<QLabel *>(QStringLiteral("Label4"))->text(),
               QStringLiteral(" 果物を数える"));
-    w->click("Command4");
+    w->click(w->controls().hint);
     ASSERT_NE(olvenar_test::scriptOf(*w->window).hintWindow(), nullptr);
     EXPECT_EQ(olvenar_test::scriptOf(*w->window).hintWindow()->hintText(),
               QStringLiteral(" 集計します\n\n #PDEF は使いません\n"));
@@ -384,12 +384,9 @@ TEST_F(ChainWindowTest, AFolderThatCannotBeWrittenIsSaidAndNothingIsLeftBehind)
     SaveChainDialog *dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     save(dialog, QString(), QStringLiteral("書けない"));
-    const QStringList messages = olvenar_test::takeMessageBoxes();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("スクリプトを保存できませんでした。\n") +
-                                       scripts.filePath(QStringLiteral("chain.sh")) +
-                                       QStringLiteral(": ")))
-        << messages[0].toStdString();
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(QStringLiteral("スクリプトを保存できませんでした。\n") +
+                                               scripts.filePath(QStringLiteral("chain.sh")) +
+                                               QStringLiteral(": ")));
     EXPECT_TRUE(dialog->isVisible());
     QFile::setPermissions(scripts.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(QDir(scripts.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

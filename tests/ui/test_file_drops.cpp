@@ -277,10 +277,8 @@ TEST_F(FileDropTest, AFileThatIsNoScriptIsNotPicked)
     const QString folderBefore = olvenar_test::paneOf(*window, 1)->folder();
     auto *folders = window->findChild<QListWidget *>(QStringLiteral("Dir1(1)"));
     dragAndDrop(folders->viewport(), {5, 5}, *fileData({url("notes.txt")}));
-    const QStringList messages = olvenar_test::takeMessageBoxes();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("notes.txt"))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("スクリプトではないため選べません")));
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(
+        QString(), {QStringLiteral("notes.txt"), QStringLiteral("スクリプトではないため選べません")}));
     EXPECT_TRUE(olvenar_test::scriptOf(*window).scriptPath().isEmpty());
     EXPECT_TRUE(window->findChild<QLineEdit *>(QStringLiteral("Text2"))->text().isEmpty());
     EXPECT_EQ(olvenar_test::paneOf(*window, 1)->folder(), folderBefore);

@@ -252,7 +252,7 @@ TEST_F(FileSelectionTest, ArrowKeysGoOnBrowsingTheFileListAfterEachPick)
     inputFiles->setFocus();
     QTest::keyClick(inputFiles, Qt::Key_End);
     EXPECT_EQ(olvenar_test::paneOf(*window, 0)->selectedFileName(), QStringLiteral("z.bin"));
-    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(QString()));
     EXPECT_EQ(window->focusWidget(), inputFiles);
 }
 
@@ -393,13 +393,15 @@ TEST_F(LargeInputFileTest, AFileThatCannotBeReadLeavesTheTextAndSaysWhy)
     pick(0, files.path(), QStringLiteral("image.bin"));
     settle();
     EXPECT_EQ(input->text(), QStringLiteral("typed before\n"));
-    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(QString()));
 }
 
-TEST_F(LargeInputFileTest, ClosingTheWindowWhileAFileLoadsIsSafe)
+// The sanitizers are the judges here: a load that outlives its window may touch nothing of it.
+TEST_F(LargeInputFileTest, ClosingTheWindowWhileAFileLoadsTouchesNothingUnderTheSanitizers)
 {
     writeFile(files.filePath(QStringLiteral("big.txt")), largeText("closing", 300000));
     pick(0, files.path(), QStringLiteral("big.txt"));
+    ASSERT_TRUE(olvenar_test::inputOf(*window).isLoading()) << "the load must still be under way";
     window->close();
     window.reset();
     settle(); // no window to hand the text to; nothing may touch what is gone

@@ -52,7 +52,8 @@ protected:
     void startRun(const char *commandText) { w->startRun(commandText); }
     // Runs a command to its end, as a click on Run.
     void runToEnd(const char *commandText) { ASSERT_TRUE(w->runToEnd(commandText)) << commandText; }
-    void click(const char *name) { w->click(name); }
+    void click(QPushButton *button) { w->click(button); }
+    const MainWindowControls &ui() const { return w->controls(); }
 
     std::unique_ptr<olvenar_test::RunWindow> w;
     InputArea *input = nullptr;
@@ -219,9 +220,9 @@ TEST_F(RunCycleTest, ClearAndMoveUpDuringALongRun)
     ASSERT_TRUE(waitUntil([&] { return olvenar_test::runOf(*window()).isBusy(); }));
     QTest::qWait(100);
     EXPECT_EQ(result->text(), QStringLiteral("first\n")); // the earlier result, until the end
-    click("Command3"); // Move up copies what the result area holds now
+    click(ui().moveUp); // Move up copies what the result area holds now
     EXPECT_EQ(input->text(), QStringLiteral("first\n"));
-    click("Command5"); // Clear empties it, and the run fills it again
+    click(ui().clear); // Clear empties it, and the run fills it again
     EXPECT_EQ(result->text(), QString());
     ASSERT_TRUE(waitUntil([&] { return ended.count() > 0; }));
     EXPECT_EQ(result->text(), QStringLiteral("SECOND\n"));
@@ -274,9 +275,7 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
     runToEnd("cat");
     // The result never appears: the command takes its own output file away.
     runToEnd(("cat; rm '" + olvenar_test::runOf(*window()).cycle().exchangeFolder().outputPath().toStdString() + "'").c_str());
-    QStringList messages = olvenar_test::takeMessageBoxes();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp2.txt")));
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(QString(), {QStringLiteral("tmp2.txt")}));
     EXPECT_EQ(result->text(), QStringLiteral("precious\n")); // not the previous run's file
     EXPECT_TRUE(run->isEnabled());
 
@@ -284,9 +283,7 @@ TEST_F(RunCycleTest, FailedSaveAndLoadSayWhatHappenedAndLoseNothing)
     ASSERT_TRUE(QFile::remove(olvenar_test::runOf(*window()).cycle().exchangeFolder().inputPath()));
     ASSERT_TRUE(QDir().mkdir(olvenar_test::runOf(*window()).cycle().exchangeFolder().inputPath()));
     runToEnd("cat");
-    messages = olvenar_test::takeMessageBoxes();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("tmp1.txt")));
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(QString(), {QStringLiteral("tmp1.txt")}));
     EXPECT_EQ(input->text(), QStringLiteral("precious\n"));
     EXPECT_TRUE(run->isEnabled());
 }
@@ -297,7 +294,7 @@ TEST_F(RunCycleTest, PrivateFolderThatCannotBeMadeIsReported)
     input->resetText(QStringLiteral("kept\n"));
     startRun("cat");
     QTest::qWait(50);
-    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(QString()));
     EXPECT_TRUE(run->isEnabled());
     EXPECT_FALSE(olvenar_test::runOf(*window()).isBusy());
     EXPECT_EQ(input->text(), QStringLiteral("kept\n"));
@@ -336,7 +333,7 @@ TEST_F(RunCycleTest, MoveUpCanBeUndone)
 {
     input->resetText(QStringLiteral("original\n"));
     runToEnd("tr a-z A-Z");
-    click("Command3");
+    click(ui().moveUp);
     EXPECT_EQ(input->text(), QStringLiteral("ORIGINAL\n"));
     EXPECT_EQ(result->text(), QStringLiteral("ORIGINAL\n"));
     input->setFocus();
@@ -345,8 +342,8 @@ TEST_F(RunCycleTest, MoveUpCanBeUndone)
 
     // Move up of an empty result asks first; then it empties the input, and that too can be
     // undone.
-    click("Command5");
-    click("Command3");
+    click(ui().clear);
+    click(ui().moveUp);
     auto *question = window()->findChild<QMessageBox *>(QStringLiteral("MoveUpQuestion"));
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(input->text(), QStringLiteral("original\n")) << "nothing moves before the answer";
@@ -361,7 +358,7 @@ TEST_F(RunCycleTest, MovedUpTextIsWhatTheNextRunReadsUntilEdited)
 {
     input->resetText(QStringLiteral("b\na\n"));
     runToEnd("sort");
-    click("Command3");
+    click(ui().moveUp);
     runToEnd("tr a-z A-Z");
     EXPECT_EQ(result->text(), QStringLiteral("A\nB\n"));
     input->setSelection(input->text().size(), input->text().size());
@@ -412,7 +409,7 @@ TEST_F(RunCycleTest, AMovedUpResultReachesTheNextCommandByteForByte)
         SCOPED_TRACE(c.name);
         QFile::remove(seen);
         runToEnd(produce);
-        click("Command3");
+        click(ui().moveUp);
         EXPECT_EQ(input->text(), QString::fromUtf8(produced));
         c.edit();
         runToEnd(readInput.c_str());
@@ -423,7 +420,7 @@ TEST_F(RunCycleTest, AMovedUpResultReachesTheNextCommandByteForByte)
     // command reads what the area shows, not what the file has become.
     runToEnd("echo shown; { sleep 0.3; echo late; } &");
     EXPECT_EQ(result->text(), QStringLiteral("shown\n"));
-    click("Command3");
+    click(ui().moveUp);
     QTest::qWait(800);
     runToEnd(readInput.c_str());
     EXPECT_EQ(olvenar_test::fileBytes(seen), QByteArray("shown\n"));
@@ -437,7 +434,7 @@ TEST_F(RunCycleTest, ALargeMovedUpResultOutlivesACommandThatCutsItsFileShort)
     runToEnd("yes 'a line of text, 日本語' | head -n 400000");
     const QString produced = result->text();
     ASSERT_GT(produced.toUtf8().size(), 8 << 20);
-    click("Command3");
+    click(ui().moveUp);
     runToEnd(": > /dev/stdin; echo cut");
     EXPECT_EQ(result->text(), QStringLiteral("cut\n"));
     EXPECT_EQ(input->text(), produced);

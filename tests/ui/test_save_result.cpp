@@ -175,12 +175,9 @@ TEST_F(SaveResultTest, AFullDiskLeavesTheOldFileAndSaysSo)
     ASSERT_TRUE(waitForSaveEnd());
     ASSERT_TRUE(olvenar_test::waitUntil(
         [&] { return w->window->findChild<QMessageBox *>(QStringLiteral("FailureMessage")); }));
-    const QStringList messages = olvenar_test::takeMessageBoxes();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("結果を保存できませんでした。")));
-    EXPECT_TRUE(messages[0].contains(QString::fromLocal8Bit(strerror(EFBIG))))
-        << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("元のファイルは変更されていません")));
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(
+        QStringLiteral("結果を保存できませんでした。"),
+        {QString::fromLocal8Bit(strerror(EFBIG)), QStringLiteral("元のファイルは変更されていません")}));
     EXPECT_EQ(olvenar_test::fileBytes(path), QByteArray("old text\n"));
     EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("kept.txt")});
 }
@@ -198,10 +195,8 @@ TEST_F(SaveResultTest, AReadOnlyFolderIsSaid)
     ASSERT_TRUE(waitForSaveEnd());
     ASSERT_TRUE(olvenar_test::waitUntil(
         [&] { return w->window->findChild<QMessageBox *>(QStringLiteral("FailureMessage")); }));
-    const QStringList messages = olvenar_test::takeMessageBoxes();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("結果を保存できませんでした。")));
-    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(QStringLiteral("結果を保存できませんでした。"),
+                                               {QDir::toNativeSeparators(path)}));
     EXPECT_FALSE(QFile::exists(path));
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -235,7 +230,7 @@ TEST_F(SaveResultTest, TheEntryWaitsForAResultAndCtrlSOpensIt)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     dialog->reject();
-    w->click("Command5"); // Clear
+    w->click(w->controls().clear); // Clear
     EXPECT_FALSE(saveAction()->isEnabled());
 }
 

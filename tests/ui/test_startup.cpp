@@ -164,7 +164,7 @@ TEST_F(StartUpTest, EditWithNoFileSelectedSaysSo)
 {
     start();
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command2(1)")), Qt::LeftButton);
-    EXPECT_EQ(olvenar_test::takeMessageBoxes().size(), 1);
+    EXPECT_TRUE(olvenar_test::oneMessageSaying(QString()));
 }
 
 } // namespace

@@ -375,7 +375,7 @@ TEST_F(StatusAreaTest, TheStatusAreaSaysWhereTheInputCameFromAndWhereCommandsSta
     // Move up says how to get the earlier input back, and that way works.
     runToEnd("sort");
     const QString before = w->input->text();
-    w->click("Command3");
+    w->click(w->controls().moveUp);
     EXPECT_EQ(location->inputText(),
               QStringLiteral("入力: 上に移動した結果 (Ctrl+Z で前の入力に戻せます)"));
     w->input->setFocus();
