@@ -104,33 +104,15 @@ std::string DoublePercentSigns(std::string_view step)
 // character back as it first reads the line, inside quotes too, before anything else reads it.
 constexpr std::string_view kHashVariable = "%OLVENAR_HASH%";
 
-bool IsAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// `line` with every "#" written as the variable, except where it stands inside a reference
-// that cmd's first reading of a batch line takes whole: "%%" (one "%"), "%1" or "%*" (the
-// arguments) and "%NAME%" (a variable).
-std::string HashesAsVariable(std::string_view line)
+// A step whose every "%" is doubled, so that no "%...%" of its own can take the variable in.
+std::string HashesAsVariable(std::string_view doubledStep)
 {
     std::string written;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '#') {
+    for (char c : doubledStep) {
+        if (c == '#')
             written += kHashVariable;
-            continue;
-        }
-        std::size_t end = i; // the reference's last character
-        if (line[i] == '%' && i + 1 < line.size()) {
-            const char next = line[i + 1];
-            if (next == '%' || next == '*' || IsAsciiDigit(next))
-                end = i + 1;
-            else if (const std::size_t closing = line.find('%', i + 1);
-                     closing != std::string_view::npos)
-                end = closing;
-        }
-        written += line.substr(i, end - i + 1);
-        i = end;
+        else
+            written += c;
     }
     return written;
 }
@@ -141,17 +123,28 @@ std::string WindowsScript(const ChainScript &script)
     bool tagged = false;
     for (const std::string &step : script.steps)
         tagged = tagged || HoldsScriptTag(step);
-    if (tagged)
+    if (tagged) {
+        // Every step then reaches a cmd of its own with its "%" doubled, a chain of one step
+        // too: the batch file's reading of the line leaves exactly the step, "#" put back.
         text += "setlocal\r\nset \"OLVENAR_HASH=#\"\r\n";
-    const bool piped = script.steps.size() > 1;
-    for (std::size_t i = 0; i < script.steps.size(); ++i) {
-        if (i > 0)
-            text += " | ";
-        text += '(';
-        const std::string step =
-            piped ? DoublePercentSigns(script.steps[i]) : script.steps[i];
-        text += tagged ? HashesAsVariable(step) : step;
-        text += ')';
+        if (script.steps.size() == 1) {
+            text += "cmd /d /s /c \"" + HashesAsVariable(DoublePercentSigns(script.steps[0])) + '"';
+        } else {
+            for (std::size_t i = 0; i < script.steps.size(); ++i) {
+                text += i > 0 ? " | (" : "(";
+                text += HashesAsVariable(DoublePercentSigns(script.steps[i]));
+                text += ')';
+            }
+        }
+    } else {
+        const bool piped = script.steps.size() > 1;
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+            if (i > 0)
+                text += " | ";
+            text += '(';
+            text += piped ? DoublePercentSigns(script.steps[i]) : script.steps[i];
+            text += ')';
+        }
     }
     text += "\r\nexit /b\r\n";
     AppendTagLines(text, script, "\r\n");

@@ -36,7 +36,8 @@ struct ChainScript
 // a cmd of its own that reads its text as a command line, where "%PATH%" expands as it did
 // when the step ran; the script doubles every "%" so that cmd's reading of the file itself
 // passes the step on unchanged. A chain of one step runs in the script's own cmd, as written.
-// Where a step holds a tag, every "#" of the steps is a variable that the script sets to "#".
+// Where a step holds a tag, every step reaches a cmd of its own with its "%" doubled, a chain of
+// one step too, and every "#" of the steps is a variable that the script sets to "#".
 std::string ChainScriptText(const ChainScript &script, CommandInterpreter interpreter);
 
 // ".sh" for the POSIX shell, ".bat" for cmd.

@@ -99,14 +99,14 @@ TEST(ChainScriptText, AStepThatHoldsATagIsWrittenWithoutIt)
               ") | (\n"
               "wc -l # counted\n"
               ")\n");
-    // In a batch file "#" becomes a variable, wherever cmd's first reading of the line leaves
-    // it as it is; "%%" and "%PATH%" are taken whole before.
-    script.steps = {"findstr /c:\"#PDEF=\" %PATH#% 100%%#"};
+    // In a batch file "#" becomes a variable; the step reaches a cmd of its own with its "%"
+    // doubled, so that cmd's reading of the batch line gives it back exactly.
+    script.steps = {"findstr /c:\"#PDEF=\" %PATH#% 100%"};
     EXPECT_EQ(ChainScriptText(script, CommandInterpreter::WindowsCmd),
               "@echo off\r\n"
               "setlocal\r\n"
               "set \"OLVENAR_HASH=#\"\r\n"
-              "(findstr /c:\"%OLVENAR_HASH%PDEF=\" %PATH#% 100%%%OLVENAR_HASH%)\r\n"
+              "cmd /d /s /c \"findstr /c:\"%OLVENAR_HASH%PDEF=\" %%PATH%OLVENAR_HASH%%% 100%%\"\r\n"
               "exit /b\r\n"
               "#FUNC \r\n");
 }
