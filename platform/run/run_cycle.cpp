@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/command/command_line.h"
+#include "platform/files/out_of_memory.h"
 #include "platform/run/exchange_text.h"
 
 namespace {
@@ -268,8 +269,14 @@ void RunCycle::onCommandFinished(const RunOutcome &outcome)
             } else {
                 loading.read = read.failure();
             }
-            if (loading.read && prepare)
-                loading.prepared = prepare(*loading.read);
+            try {
+                if (loading.read && prepare)
+                    loading.prepared = prepare(*loading.read);
+            } catch (const std::bad_alloc &) {
+                // The window's rows of a result as large as memory allows: refused, as the
+                // load itself would have been.
+                loading.read = outOfMemoryFailure(path, qint64(loading.read->size()));
+            }
             if (loading.read && settled)
                 loading.file = outputFileAt(path);
             return loading;

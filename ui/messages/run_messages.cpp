@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QLocale>
 
+#include "ui/messages/failure_text.h"
+
 namespace {
 
 const QString &folderNotMade()
@@ -36,7 +38,12 @@ QString reason(const olvenar::Failure &failure)
                               "%2 バイト)")
             .arg(QLocale::c().toString(qint64(failure.limit)),
                  QLocale::c().toString(qint64(failure.size)));
-    return QString::fromStdString(failure.systemMessage);
+    if (failure.kind == olvenar::FailureKind::System)
+        return QString::fromStdString(failure.systemMessage);
+    // The file stands on a line of its own below.
+    olvenar::Failure unnamed = failure;
+    unnamed.subject.clear();
+    return failureText(unnamed);
 }
 
 // What could not be done, why, the file or folder concerned, and what else is known.
