@@ -95,3 +95,47 @@ QString resultNotLoadedStatus(const olvenar::Failure &failure)
 {
     return QStringLiteral("結果を読み込めませんでした: ") + reason(failure);
 }
+
+QString errorOutputText(const QString &head, qint64 dropped, const QString &tail)
+{
+    if (dropped <= 0)
+        return head + tail;
+    return head + QStringLiteral("\n…（%1 バイト省略）…\n").arg(QLocale::c().toString(dropped)) +
+           tail;
+}
+
+QString errorOutputOverflowNote(qint64 limit)
+{
+    return QStringLiteral("エラー出力が上限 (%1 MB) を超えたため、コマンドを停止しました。")
+        .arg(limit >> 20);
+}
+
+QString leftoverProcessesNote(int count)
+{
+    return QStringLiteral("コマンドの終了後も動いていたプロセス %1 個を停止しました。").arg(count);
+}
+
+QString cutShortNote(WriteRoom why)
+{
+    switch (why) {
+    case WriteRoom::DiskFull:
+        return QStringLiteral("ディスクに空きがないため、結果が途中で切れている可能性があります。");
+    case WriteRoom::FileSizeLimit:
+        return QStringLiteral("ファイルサイズの上限 (ulimit -f) に達したため、結果が途中で"
+                              "切れている可能性があります。");
+    case WriteRoom::Enough:
+        break;
+    }
+    return QString();
+}
+
+QString moveUpIncompleteQuestion()
+{
+    return QStringLiteral("この結果は途中で切れている可能性があります。"
+                          "それでも入力エリアに移動しますか？");
+}
+
+QString saveIncompleteQuestion()
+{
+    return QStringLiteral("この結果は途中で切れている可能性があります。それでも保存しますか？");
+}
