@@ -10,14 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
 #include "core/result/result.h"
@@ -27,38 +25,12 @@
 #include "platform/files/text_limit.h"
 #include "platform/run/exchange_file.h"
 #include "support/rerun_in_child.h"
+#include "support/watchdog.h"
 
 namespace {
 
 using olvenar::FailureKind;
 using olvenar::SpecialFile;
-
-// A read that waits on what it should have refused would hold the test for ever: it ends the
-// test program instead, saying so.
-class Watchdog
-{
-public:
-    explicit Watchdog(const char *what)
-        : m_thread([this, what] {
-            for (int waited = 0; waited < 100 && !m_done; ++waited)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (!m_done) {
-                std::fprintf(stderr, "%s: the read still waits after 5 s\n", what);
-                std::_Exit(1);
-            }
-        })
-    {
-    }
-    ~Watchdog()
-    {
-        m_done = true;
-        m_thread.join();
-    }
-
-private:
-    std::atomic<bool> m_done = false;
-    std::thread m_thread;
-};
 
 class PlainFileTest : public ::testing::Test
 {
@@ -133,7 +105,7 @@ TEST_F(PlainFileTest, APipeASocketOrADeviceIsRefusedAtOnceSayingWhatItIs)
     for (const Case &c : cases) {
         for (const auto &[reader, read] : readers) {
             SCOPED_TRACE(std::string(c.name) + ", read as " + reader);
-            const Watchdog watchdog(c.name);
+            const olvenar_test::Watchdog watchdog(c.name);
             const auto started = std::chrono::steady_clock::now();
             const olvenar::Result<void> read_ = read(c.path);
             EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
