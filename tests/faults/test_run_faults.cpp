@@ -24,12 +24,12 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/message_boxes.h"
+#include "support/memory_limit.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
 #include "support/small_disk.h"
@@ -478,10 +478,7 @@ TEST_F(RunFaultTest, PipesSocketsAndDevicesAreRefusedAtOnce)
 TEST_F(RunFaultTest, AFileLargerThanAMemoryLimitAllowsIsRefused)
 {
     if (!olvenar_test::inChild()) {
-        olvenar_test::rerunInChild({.what = "a process with a limit on its memory",
-                                    .environment = {},
-                                    .adjust = {},
-                                    .scratch = {}});
+        olvenar_test::rerunInChild(olvenar_test::forAMemoryLimit());
         return;
     }
     QTemporaryDir folder;
@@ -494,18 +491,12 @@ TEST_F(RunFaultTest, AFileLargerThanAMemoryLimitAllowsIsRefused)
     const QString text = QStringLiteral("precious\n");
     typeInput(w, text);
 
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
-    const rlim_t used = rlim_t(statm.readLine().split(' ').first().toLongLong()) *
-                        rlim_t(::sysconf(_SC_PAGESIZE));
-    rlimit limit = {used + (rlim_t(256) << 20), RLIM_INFINITY};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    ASSERT_TRUE(olvenar_test::leaveRoomForMemory(256ll << 20));
     w.window->openFiles({large});
     ASSERT_TRUE(waitUntil([&] {
         return w.window->findChild<QMessageBox *>(QStringLiteral("FailureMessage")) != nullptr;
     }));
-    limit.rlim_cur = RLIM_INFINITY;
-    ::setrlimit(RLIMIT_AS, &limit);
+    olvenar_test::liftMemoryLimit();
     const QStringList messages = olvenar_test::takeMessageBoxes();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("大きすぎて読み込めません")) ||

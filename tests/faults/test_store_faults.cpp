@@ -21,11 +21,11 @@
 
 #include "core/settings/regstry.h"
 #include "core/settings/remembered_folders.h"
-#include "platform/settings/command_history_sqlite.h"
 #include "platform/settings/registry_sqlite.h"
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
+#include "support/stored_history.h"
 #include "support/test_folders.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
@@ -139,17 +139,6 @@ protected:
         w.input->setText(QStringLiteral("x\n"));
         ASSERT_TRUE(w.runToEnd(command));
         EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
-    }
-
-    std::vector<std::string> storedCommands() const
-    {
-        RegistrySqlite store(settings);
-        std::vector<std::string> commands;
-        if (auto loaded = CommandHistorySqlite(store).Load()) {
-            for (const auto &entry : *loaded)
-                commands.push_back(entry.command);
-        }
-        return commands;
     }
 
     // A window without remembered folders opens in the current folder: each starts where the
@@ -317,7 +306,7 @@ TEST_F(StoreFaultTest, AStoreReadOnlyForAWhileKeepsChangesAgainOnceWritable)
         runOnce(w, "echo kept at once");
         EXPECT_FALSE(settingsState(w).contains(kHistoryNotKept)) << settingsState(w).toStdString();
     }
-    EXPECT_EQ(storedCommands(), (std::vector<std::string>{"echo kept at once",
+    EXPECT_EQ(olvenar_test::storedCommands(settings), (std::vector<std::string>{"echo kept at once",
                                                           "echo read-only once more",
                                                           "echo writable again"}));
 }

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,6 +23,7 @@
 #include "platform/files/text_file.h"
 #include "platform/files/text_limit.h"
 #include "platform/run/exchange_file.h"
+#include "support/memory_limit.h"
 #include "support/rerun_in_child.h"
 #include "support/watchdog.h"
 
@@ -137,10 +137,7 @@ TEST_F(PlainFileTest, ALinkToAPlainFileIsReadThroughIt)
 TEST_F(PlainFileTest, AFileLargerThanAMemoryLimitLeavesRoomForIsRefused)
 {
     if (!olvenar_test::inChild()) {
-        olvenar_test::rerunInChild({.what = "a process with a limit on its memory",
-                                    .environment = {},
-                                    .adjust = {},
-                                    .scratch = {}});
+        olvenar_test::rerunInChild(olvenar_test::forAMemoryLimit());
         return;
     }
     // Sparse: its size is real, and reading it would take 512 MB.
@@ -150,12 +147,7 @@ TEST_F(PlainFileTest, AFileLargerThanAMemoryLimitLeavesRoomForIsRefused)
     ASSERT_TRUE(file.resize(qint64(512) << 20));
     file.close();
     // The limit leaves 128 MB for everything that the process maps from now on.
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
-    const rlim_t used = rlim_t(statm.readLine().split(' ').first().toLongLong()) *
-                        rlim_t(::sysconf(_SC_PAGESIZE));
-    const rlimit limit = {used + (rlim_t(128) << 20), RLIM_INFINITY};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    ASSERT_TRUE(olvenar_test::leaveRoomForMemory(128ll << 20));
 
     EXPECT_LE(largestLoadableText(), qint64(64) << 20);
     const olvenar::Result<olvenar::TextDocument> read = readInputDocument(large);

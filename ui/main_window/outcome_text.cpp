@@ -151,7 +151,9 @@ OutcomeText explainOutcome(const RunOutcome &outcome, olvenar::StatusMeaning mea
     if (outcome.leftoverProcesses > 0)
         said.text += QStringLiteral("　") + leftoverProcessesNote(outcome.leftoverProcesses);
     if (outcome.cutShort != WriteRoom::Enough) {
-        said.text += QStringLiteral("　") + cutShortNote(outcome.cutShort);
+        said.text += QStringLiteral("　") + (outcome.cutShort == WriteRoom::FileSizeLimit
+                                                ? cutShortByFileSizeLimitNote()
+                                                : cutShortByFullDiskNote());
         said.tone = OutcomeTone::Failure;
     }
     return said;

@@ -115,18 +115,15 @@ QString leftoverProcessesNote(int count)
     return QStringLiteral("コマンドの終了後も動いていたプロセス %1 個を停止しました。").arg(count);
 }
 
-QString cutShortNote(WriteRoom why)
+QString cutShortByFullDiskNote()
 {
-    switch (why) {
-    case WriteRoom::DiskFull:
-        return QStringLiteral("ディスクに空きがないため、結果が途中で切れている可能性があります。");
-    case WriteRoom::FileSizeLimit:
-        return QStringLiteral("ファイルサイズの上限 (ulimit -f) に達したため、結果が途中で"
-                              "切れている可能性があります。");
-    case WriteRoom::Enough:
-        break;
-    }
-    return QString();
+    return QStringLiteral("ディスクに空きがないため、結果が途中で切れている可能性があります。");
+}
+
+QString cutShortByFileSizeLimitNote()
+{
+    return QStringLiteral("ファイルサイズの上限 (ulimit -f) に達したため、結果が途中で"
+                          "切れている可能性があります。");
 }
 
 QString moveUpIncompleteQuestion()

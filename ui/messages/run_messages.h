@@ -3,7 +3,6 @@
 #include <QString>
 
 #include "core/result/result.h"
-#include "platform/run/write_room.h"
 
 // What the window says when a step of a run fails: the text of its message box and of its
 // status line. The run cycle reports only facts (which step, the system's message, the file,
@@ -27,10 +26,11 @@ QString errorOutputText(const QString &head, qint64 dropped, const QString &tail
 
 // What the status line adds to a command's end: that it was stopped for its error output past
 // `limit` bytes, that the tool ended `count` processes that it left running, or that its
-// result may be cut short for want of room.
+// result may be cut short for want of room: a full disk, or the limit on the size of files.
 QString errorOutputOverflowNote(qint64 limit);
 QString leftoverProcessesNote(int count);
-QString cutShortNote(WriteRoom why);
+QString cutShortByFullDiskNote();
+QString cutShortByFileSizeLimitNote();
 
 // Asked before a result that may be cut short (LoadedResult::cutShort) is passed on: moved up
 // into the input area, or saved.
