@@ -123,7 +123,9 @@ void CommandRunner::onEnded(int exitCode, int signal)
     const ErrorOutputKept kept = m_run->errorOutputKept();
     readErrorOutput(m_errorOutputPath, kept, outcome);
     outcome.leftRunning = m_run->leftRunning();
-    outcome.leftoverProcesses = m_run->leftoverProcesses();
+    // A stop ends everything the command started: only a command that ended by itself can be
+    // said to have left processes running.
+    outcome.leftoverProcesses = m_stopRequested ? 0 : m_run->leftoverProcesses();
     outcome.cutShort = roomLeftFor({m_outputPath, m_errorOutputPath});
     if (outcome.cutShort == WriteRoom::Enough && kept.writeFailed)
         outcome.cutShort = WriteRoom::DiskFull;

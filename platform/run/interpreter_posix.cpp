@@ -65,7 +65,7 @@ InterpreterRun::InterpreterRun(QObject *parent)
 InterpreterRun::~InterpreterRun()
 {
     if (isRunning()) {
-        disconnect(this);
+        disconnect(); // nobody hears of an end that comes while the run goes away
         endTree(true);
         waitForFinished(5000);
     }

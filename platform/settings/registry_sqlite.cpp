@@ -12,7 +12,7 @@
 #include <sqlite3.h>
 
 #include "platform/settings/sqlite_statement.h"
-#include "platform/settings/store_files.h"
+#include "platform/settings/sqlite_files.h"
 
 using namespace olvenar;
 

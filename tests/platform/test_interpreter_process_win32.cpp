@@ -362,14 +362,16 @@ TEST_F(InterpreterProcessTest, WhatTheCommandLeavesRunningIsEndedAndCounted)
     }
     ASSERT_TRUE(left) << "the program was never started";
     EXPECT_TRUE(process.waitForEnd(10000)) << "the interpreter did not end";
-    EXPECT_EQ(process.endLeftovers(), 1);
+    // The program, and whatever else the system counts in the job beside it (Wine's own).
+    EXPECT_GE(process.endLeftovers(), 1);
     EXPECT_EQ(WaitForSingleObject(left, 10000), DWORD(WAIT_OBJECT_0))
         << "the program that the command left running outlived the run";
     CloseHandle(left);
 }
 
 // Fault: a saved chain's step that held a tag ("#PDEF=") was read as one when the chain was
-// picked. In a batch file it is written without it, and runs as it ran.
+// picked. In a batch file it is written without it, and runs as the steps run written as they
+// are: one step as a command line of its own, several as a pipeline of parenthesized steps.
 TEST_F(InterpreterProcessTest, ASavedChainWhoseStepsHoldTagsRunsAsTheyRan)
 {
     const std::string text = "a #PDEF= #HINT 100%\nb #PDEF=\nc #hint\n";
@@ -377,11 +379,12 @@ TEST_F(InterpreterProcessTest, ASavedChainWhoseStepsHoldTagsRunsAsTheyRan)
     {
         const char *name;
         std::vector<std::string> steps;
-        std::string output;
+        std::string plain; // the steps as a command line
     };
     const Case cases[] = {
-        {"one step", {"find \"#PDEF=\""}, "a #PDEF= #HINT 100%\nb #PDEF=\n"},
-        {"a pipeline", {"find \"#PDEF=\"", "find \"#HINT\""}, "a #PDEF= #HINT 100%\n"},
+        {"one step", {"find \"#PDEF=\""}, "find \"#PDEF=\""},
+        {"a pipeline", {"find \"#PDEF=\"", "find \"#HINT\""},
+         "(find \"#PDEF=\") | (find \"#HINT\")"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,7 +398,10 @@ TEST_F(InterpreterProcessTest, ASavedChainWhoseStepsHoldTagsRunsAsTheyRan)
         const Ran ran =
             run(QuotePathForInterpreter(utf8Path(path), CommandInterpreter::WindowsCmd), text);
         EXPECT_EQ(ran.exitCode, 0u) << ran.errorOutput;
-        EXPECT_EQ(ran.output, c.output) << ran.errorOutput;
+        const Ran plain = run(c.plain, text);
+        EXPECT_EQ(ran.output, plain.output) << ran.errorOutput;
+        EXPECT_NE(ran.output.find("a #PDEF= #HINT 100%\n"), std::string::npos) << ran.output;
+        EXPECT_EQ(ran.output.find("c #hint"), std::string::npos) << ran.output;
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The settings file and its folder as files on the disk: the user's alone, never reached
-// through a link, and with log files that the store can write.
+// The SQLite settings file and its folder as files on the disk: the user's alone, never
+// reached through a link, and with log files that the store can write.
 
 // The journal files that SQLite keeps beside a store, by their suffix.
 inline constexpr const char *kJournalSuffixes[] = {"-wal", "-shm", "-journal"};

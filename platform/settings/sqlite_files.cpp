@@ -1,4 +1,4 @@
-#include "platform/settings/store_files.h"
+#include "platform/settings/sqlite_files.h"
 
 #include <QFile>
 #include <QFileInfo>
