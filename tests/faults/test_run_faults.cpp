@@ -704,14 +704,6 @@ TEST_F(RunFaultTest, ASavedChainGivesBackExactlyWhatWasSaved)
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("ChainSave")),
                           Qt::LeftButton);
     };
-    // A hidden name is refused, and nothing is written.
-    fill(QStringLiteral(".sh"));
-    EXPECT_EQ(olvenar_test::takeMessageBoxes(),
-              QStringList{QStringLiteral("「.sh」はファイル名として使えません。")});
-    EXPECT_TRUE(QDir(scripts.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    w.window->findChild<QDialog *>(QStringLiteral("SaveChainDialog"))->reject();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
     fill(QStringLiteral("tags.sh"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
@@ -746,6 +738,16 @@ TEST_F(RunFaultTest, ASavedChainGivesBackExactlyWhatWasSaved)
     EXPECT_EQ(w.result->text(), last);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("PWNED8")));
     EXPECT_FALSE(QFileInfo::exists(scripts.filePath(QStringLiteral("PWNED8"))));
+
+    // A hidden name is refused, and nothing is written.
+    fill(QStringLiteral(".sh"));
+    EXPECT_EQ(olvenar_test::takeMessageBoxes(),
+              QStringList{QStringLiteral("「.sh」はファイル名として使えません。")});
+    EXPECT_EQ(QDir(scripts.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("tags.sh")});
+    if (auto *dialog = w.window->findChild<QDialog *>(QStringLiteral("SaveChainDialog")))
+        dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
