@@ -52,6 +52,9 @@ public:
     virtual Result<void> Remember(const HistoryEntry &entry) = 0;
     virtual Result<void> Forget(const HistoryEntry &entry) = 0;
     virtual Result<void> Clear() = 0;
+    // Whether the store can keep changes at all just now; false for a store that may only be
+    // read, whose history lasts as long as the process until it may be written again.
+    virtual bool TakesChanges() const { return true; }
 };
 
 } // namespace olvenar

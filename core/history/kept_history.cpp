@@ -13,7 +13,7 @@ KeptHistory::KeptHistory(CommandHistoryStore *store)
 
 bool KeptHistory::IsKept() const
 {
-    return m_store != nullptr && m_readable && m_waiting.empty();
+    return m_store != nullptr && m_readable && m_waiting.empty() && m_store->TakesChanges();
 }
 
 void KeptHistory::Remember(HistoryEntry entry)

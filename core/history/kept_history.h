@@ -23,7 +23,8 @@ public:
 
     // Newest first, at most kHistoryLimit.
     const std::vector<HistoryEntry> &Entries() const { return m_entries; }
-    // Whether everything in Entries() is in the store, to outlive the process.
+    // Whether everything in Entries() is in the store, to outlive the process, and the store
+    // takes what comes next.
     bool IsKept() const;
 
     void Remember(HistoryEntry entry);

@@ -26,6 +26,18 @@ enum class FailureKind {
     Unencodable,     // `size` characters that the chosen encoding cannot hold; the first is
                      // `character`, at `line` and `column` (from 1)
     Busy,            // the object is doing the same job already and takes one at a time
+    NotAPlainFile,   // `subject` is `special` (a pipe, a socket, a device), not a file of bytes
+                     // with an end: reading it could wait for ever or never end
+    OutOfMemory,     // the memory to hold `subject` (`size` bytes, where known) was refused
+};
+
+// What stands at a path instead of a plain file (NotAPlainFile).
+enum class SpecialFile {
+    Pipe,            // a named pipe (FIFO), or the pipe that standard input is
+    Socket,
+    CharacterDevice, // a terminal, /dev/zero, /dev/random...
+    BlockDevice,     // a disk
+    Other,
 };
 
 // What the system was asked to do with `subject` when it refused.
@@ -52,6 +64,8 @@ struct Failure
     // Unencodable: where the first character stands.
     std::int64_t line = -1;
     std::int64_t column = -1;
+    // NotAPlainFile: what it is.
+    SpecialFile special = SpecialFile::Other;
 };
 
 // A value, or the failure that stands in its place. The one way that operations which can fail

@@ -1,5 +1,6 @@
 #include "core/script/chain_script.h"
 
+#include "core/script/tag_breaks.h"
 #include "core/text/ascii_case.h"
 
 namespace olvenar {
@@ -17,17 +18,18 @@ std::string OneLine(std::string_view text)
     return line;
 }
 
+// The user's description and hints, on tag lines of their own, never carry a tag of their own.
 void AppendTagLines(std::string &text, const ChainScript &script, std::string_view lineEnd)
 {
     text += "#FUNC ";
-    text += OneLine(script.description);
+    text += BreakScriptTags(OneLine(script.description));
     text += lineEnd;
     std::size_t hintCount = script.hints.size();
     while (hintCount > 0 &&
            OneLine(script.hints[hintCount - 1]).find_first_not_of(' ') == std::string::npos)
         --hintCount; // blank lines at the end of the hints show as nothing
     for (std::size_t i = 0; i < hintCount; ++i) {
-        const std::string hint = OneLine(script.hints[i]);
+        const std::string hint = BreakScriptTags(OneLine(script.hints[i]));
         text += hint.empty() ? "#HINT" : "#HINT " + hint;
         text += lineEnd;
     }
@@ -49,6 +51,26 @@ std::string PosixStepBody(std::string_view step)
     return body;
 }
 
+// A step that holds a tag's text is written with every "#" as an escape that printf turns back
+// into it, and run through eval: the script's lines never hold the tag, and the shell reads the
+// step exactly as the interpreter read it when it ran. Other steps stay as they ran, to read.
+std::string PosixEncodedStep(std::string_view step)
+{
+    std::string encoded = "eval \"$(printf '%b' '";
+    for (char c : step) {
+        if (c == '\\')
+            encoded += "\\\\";
+        else if (c == '#')
+            encoded += "\\0043";
+        else if (c == '\'')
+            encoded += "'\\''";
+        else
+            encoded += c;
+    }
+    encoded += "')\"";
+    return encoded;
+}
+
 std::string PosixScript(const ChainScript &script)
 {
     std::string text = "#!/bin/sh\n";
@@ -57,7 +79,8 @@ std::string PosixScript(const ChainScript &script)
     text += "set --\n";
     for (std::size_t i = 0; i < script.steps.size(); ++i) {
         text += i == 0 ? "(\n" : ") | (\n";
-        text += PosixStepBody(script.steps[i]);
+        const std::string &step = script.steps[i];
+        text += HoldsScriptTag(step) ? PosixEncodedStep(step) : PosixStepBody(step);
         text += '\n';
     }
     if (!script.steps.empty())
@@ -77,16 +100,51 @@ std::string DoublePercentSigns(std::string_view step)
     return doubled;
 }
 
+// Stands for "#" in the steps of a batch file that would otherwise hold a tag: cmd puts the
+// character back as it first reads the line, inside quotes too, before anything else reads it.
+constexpr std::string_view kHashVariable = "%OLVENAR_HASH%";
+
+// A step whose every "%" is doubled, so that no "%...%" of its own can take the variable in.
+std::string HashesAsVariable(std::string_view doubledStep)
+{
+    std::string written;
+    for (char c : doubledStep) {
+        if (c == '#')
+            written += kHashVariable;
+        else
+            written += c;
+    }
+    return written;
+}
+
 std::string WindowsScript(const ChainScript &script)
 {
     std::string text = "@echo off\r\n";
-    const bool piped = script.steps.size() > 1;
-    for (std::size_t i = 0; i < script.steps.size(); ++i) {
-        if (i > 0)
-            text += " | ";
-        text += '(';
-        text += piped ? DoublePercentSigns(script.steps[i]) : script.steps[i];
-        text += ')';
+    bool tagged = false;
+    for (const std::string &step : script.steps)
+        tagged = tagged || HoldsScriptTag(step);
+    if (tagged) {
+        // Every step then reaches a cmd of its own with its "%" doubled, a chain of one step
+        // too: the batch file's reading of the line leaves exactly the step, "#" put back.
+        text += "setlocal\r\nset \"OLVENAR_HASH=#\"\r\n";
+        if (script.steps.size() == 1) {
+            text += "cmd /d /s /c \"" + HashesAsVariable(DoublePercentSigns(script.steps[0])) + '"';
+        } else {
+            for (std::size_t i = 0; i < script.steps.size(); ++i) {
+                text += i > 0 ? " | (" : "(";
+                text += HashesAsVariable(DoublePercentSigns(script.steps[i]));
+                text += ')';
+            }
+        }
+    } else {
+        const bool piped = script.steps.size() > 1;
+        for (std::size_t i = 0; i < script.steps.size(); ++i) {
+            if (i > 0)
+                text += " | ";
+            text += '(';
+            text += piped ? DoublePercentSigns(script.steps[i]) : script.steps[i];
+            text += ')';
+        }
     }
     text += "\r\nexit /b\r\n";
     AppendTagLines(text, script, "\r\n");
@@ -127,7 +185,9 @@ std::optional<ChainScriptNameProblem> ProblemWithChainScriptName(std::string_vie
         if (static_cast<unsigned char>(c) < 0x20 || c == '\x7F')
             return ChainScriptNameProblem::ControlCharacter;
     }
-    if (name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+    // A name that starts with "." (".sh" among them) is a hidden file, which the script pane
+    // does not list.
+    if (name.front() == '.' || name.find('/') != std::string_view::npos ||
         (interpreter == CommandInterpreter::WindowsCmd &&
          name.find('\\') != std::string_view::npos))
         return ChainScriptNameProblem::Reserved;

@@ -22,6 +22,10 @@ struct ChainScript
 // The text of the script file for the interpreter, UTF-8, lines ending as the platform's
 // scripts end them.
 //
+// No text of the user's becomes a tag when the script is read back: a tag in the description or
+// a hint is broken by an invisible character (BreakScriptTags), and a step that holds a tag is
+// written so that no line holds it, and runs as it ran all the same.
+//
 // For the POSIX shell (".sh"): "#!/bin/sh", the tag lines, then the steps as one pipeline,
 // each in a subshell of its own on lines of its own, so that a step's ";", "&&", "|" and "#"
 // keep the meaning they had. The steps ran without arguments, so the script drops the ones it
@@ -32,6 +36,8 @@ struct ChainScript
 // a cmd of its own that reads its text as a command line, where "%PATH%" expands as it did
 // when the step ran; the script doubles every "%" so that cmd's reading of the file itself
 // passes the step on unchanged. A chain of one step runs in the script's own cmd, as written.
+// Where a step holds a tag, every step reaches a cmd of its own with its "%" doubled, a chain of
+// one step too, and every "#" of the steps is a variable that the script sets to "#".
 std::string ChainScriptText(const ChainScript &script, CommandInterpreter interpreter);
 
 // ".sh" for the POSIX shell, ".bat" for cmd.
@@ -47,7 +53,7 @@ enum class ChainScriptNameProblem {
     Empty,            // nothing but spaces
     ControlCharacter, // a newline, a tab or another control character
     PercentSign,      // cmd expands "%" even inside quotes
-    Reserved,         // "." or "..", or a separator in the name
+    Reserved,         // a hidden name (".sh", ".", ".."), or a separator in the name
 };
 
 // Nothing when the name can be used. Spaces, quotes, "$" and any other character the

@@ -6,11 +6,6 @@ namespace olvenar {
 
 namespace {
 
-constexpr std::string_view kFunctionTag = "#FUNC";
-constexpr std::string_view kDefaultTag = "#PDEF=";
-constexpr std::string_view kCaptionTag = "#PARM";
-constexpr std::string_view kHintTag = "#HINT";
-
 constexpr std::size_t kFunctionPayloadStart = 6;
 constexpr std::size_t kDefaultPayloadStart = 7;
 constexpr std::size_t kCaptionPayloadStart = 6;

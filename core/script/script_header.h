@@ -20,6 +20,14 @@ namespace olvenar {
 
 inline constexpr int kParameterFieldCount = 3;
 
+// The four tags as a script holds them.
+inline constexpr std::string_view kFunctionTag = "#FUNC";
+inline constexpr std::string_view kDefaultTag = "#PDEF=";
+inline constexpr std::string_view kCaptionTag = "#PARM";
+inline constexpr std::string_view kHintTag = "#HINT";
+inline constexpr std::array<std::string_view, 4> kScriptTags = {kFunctionTag, kDefaultTag,
+                                                                 kCaptionTag, kHintTag};
+
 // The lines of a decoded script. A line ends at CR LF, at LF alone or at CR alone: scripts
 // written on Linux end their lines in LF alone, old Macintosh ones in CR alone, and each must
 // read as the lines its author sees. The terminator is not part of the line; the last line

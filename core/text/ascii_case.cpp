@@ -11,13 +11,21 @@ char LowerAscii(char c)
 
 } // namespace
 
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view part)
+{
+    if (part.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (LowerAscii(text[i]) != LowerAscii(part[i]))
+            return false;
+    }
+    return true;
+}
+
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part)
 {
     for (std::size_t start = 0; start + part.size() <= text.size(); ++start) {
-        std::size_t i = 0;
-        while (i < part.size() && LowerAscii(text[start + i]) == LowerAscii(part[i]))
-            ++i;
-        if (i == part.size())
+        if (StartsWithIgnoringAsciiCase(text.substr(start), part))
             return true;
     }
     return false;

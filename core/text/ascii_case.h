@@ -9,4 +9,7 @@ namespace olvenar {
 // of a multi-byte UTF-8 character is ASCII, so a match never starts or ends inside one.
 bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view part);
 
+// Whether `text` begins with `part`, compared as ContainsIgnoringAsciiCase compares.
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view part);
+
 } // namespace olvenar

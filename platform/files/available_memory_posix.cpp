@@ -3,9 +3,28 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
-qint64 availableMemoryBytes()
+#include <algorithm>
+
+namespace {
+
+// What a limit on the process's address space (`ulimit -v`) leaves for new memory; -1 without
+// one. The system's free memory means nothing to a process that may not map it.
+qint64 addressSpaceLeft()
+{
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    qint64 used = 0;
+    if (statm.open(QIODevice::ReadOnly))
+        used = statm.readLine().split(' ').first().toLongLong() * sysconf(_SC_PAGESIZE);
+    return std::max<qint64>(qint64(limit.rlim_cur) - used, 0);
+}
+
+qint64 systemMemoryAvailable()
 {
     // Linux counts the page cache that it would give up as available, as it should be here.
     QFile meminfo(QStringLiteral("/proc/meminfo"));
@@ -26,4 +45,15 @@ qint64 availableMemoryBytes()
         return qint64(pages) * pageSize;
 #endif
     return -1;
+}
+
+} // namespace
+
+qint64 availableMemoryBytes()
+{
+    const qint64 system = systemMemoryAvailable();
+    const qint64 left = addressSpaceLeft();
+    if (left < 0)
+        return system;
+    return system < 0 ? left : std::min(system, left);
 }

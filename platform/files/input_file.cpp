@@ -5,6 +5,7 @@
 #include "formats/rtf/rtf_reader.h"
 #include "formats/text/text_decoding.h"
 #include "platform/files/document_text.h"
+#include "platform/files/out_of_memory.h"
 #include "platform/files/text_bytes.h"
 #include "platform/files/text_limit.h"
 
@@ -37,7 +38,9 @@ bool isPlainUtf8(const olvenar::TextBuffer &buffer)
 
 } // namespace
 
-olvenar::Result<olvenar::TextDocument> readInputDocument(const QString &path)
+namespace {
+
+olvenar::Result<olvenar::TextDocument> readDocument(const QString &path)
 {
     const olvenar::Result<olvenar::TextBufferPtr> read =
         readTextBuffer(path, TextReading{.largest = largestLoadableText()});
@@ -61,6 +64,13 @@ olvenar::Result<olvenar::TextDocument> readInputDocument(const QString &path)
     if (!decoded)
         return naming(path, decoded.failure());
     return documentOf(decoded->text);
+}
+
+} // namespace
+
+olvenar::Result<olvenar::TextDocument> readInputDocument(const QString &path)
+{
+    return failingOutOfMemory<olvenar::TextDocument>(path, [&] { return readDocument(path); });
 }
 
 olvenar::Result<QString> readInputFile(const QString &path)

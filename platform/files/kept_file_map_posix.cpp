@@ -181,7 +181,9 @@ std::shared_ptr<KeptFileMap> KeptFileMap::map(const QString &path, qint64 smalle
     const std::lock_guard lock(maps.mutex);
     if (maps.maps.size() >= KeptFileMaps::kMostMaps)
         return nullptr;
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting, should a pipe stand at the path: only a plain file is mapped.
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle < 0)
         return nullptr;
     const auto giveUp = [handle] {

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 
 #include "formats/text/memory_pages.h"
 #include "platform/files/kept_file_map.h"
+#include "platform/files/out_of_memory.h"
+#include "platform/files/plain_file.h"
 
 namespace {
 
@@ -37,7 +40,9 @@ olvenar::Failure tooLargeFailure(const QString &path, qint64 size, qint64 larges
 }
 
 // Bytes that the buffer will own, not yet written: a fresh allocation of a text's size is
-// paged in as it is filled, in large pages where the system has them.
+// paged in as it is filled, in large pages where the system has them. Empty (no data) when
+// the system refuses the memory: a file of gigabytes under a limit on the process's memory
+// (`ulimit -v`) is refused with a message rather than end the program.
 struct Bytes
 {
     std::shared_ptr<char[]> data;
@@ -45,17 +50,22 @@ struct Bytes
     qint64 size = 0;
 
     explicit Bytes(qint64 capacity_)
-        : data(new char[std::size_t(std::max<qint64>(capacity_, 1))])
-        , capacity(capacity_)
+        : data(new (std::nothrow) char[std::size_t(std::max<qint64>(capacity_, 1))])
+        , capacity(data ? capacity_ : 0)
     {
-        adviseLargePages(data.get(), capacity);
+        if (data)
+            adviseLargePages(data.get(), capacity);
     }
-    void grow(qint64 atLeast)
+    // False, with the bytes as they were, when the memory was refused.
+    bool grow(qint64 atLeast)
     {
         Bytes bigger(std::max(atLeast, capacity * 2));
+        if (!bigger.data)
+            return false;
         std::memcpy(bigger.data.get(), data.get(), std::size_t(size));
         bigger.size = size;
         *this = std::move(bigger);
+        return true;
     }
 };
 
@@ -64,8 +74,13 @@ struct Bytes
 bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &got,
                QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(from)) {
+    olvenar::Result<std::unique_ptr<QFile>> opened = openPlainFile(path);
+    if (!opened) {
+        error = QString::fromStdString(opened.failure().systemMessage);
+        return false;
+    }
+    QFile &file = **opened;
+    if (!file.seek(from)) {
         error = file.errorString();
         return false;
     }
@@ -102,8 +117,10 @@ olvenar::TextBufferPtr bufferOfMap(std::shared_ptr<KeptFileMap> map)
 
 } // namespace
 
-olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
-                                                       const TextReading &reading)
+namespace {
+
+olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
+                                                      const TextReading &reading)
 {
     if (reading.mapWhenKept) {
         if (std::shared_ptr<KeptFileMap> map = KeptFileMap::map(path, kParallelFrom)) {
@@ -112,16 +129,19 @@ olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
             return bufferOfMap(std::move(map));
         }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return systemFailure(path, file.errorString(), olvenar::Operation::Open);
+    olvenar::Result<std::unique_ptr<QFile>> opened = openPlainFile(path);
+    if (!opened)
+        return opened.failure();
+    QFile &file = **opened;
     const qint64 largest = reading.largest;
     const auto tooLarge = [&](qint64 size) { return tooLargeFailure(path, size, largest); };
-    const qint64 size = file.isSequential() ? 0 : file.size();
+    const qint64 size = file.size();
     if (size > largest)
         return tooLarge(size);
 
     Bytes bytes(size + (reading.followGrowth || size == 0 ? kGrowthRoom : 0));
+    if (!bytes.data)
+        return outOfMemoryFailure(path, size);
     if (size >= kParallelFrom) {
         // Two halves side by side: reading from the page cache is a copy, and one core copies
         // half as fast as two.
@@ -147,15 +167,16 @@ olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
         if (!file.seek(size))
             return systemFailure(path, file.errorString(), olvenar::Operation::Read);
     }
-    // The rest on this handle: the whole of a small file, what a writer added meanwhile, or a
-    // pipe to its end. One byte past the limit is enough to know it was passed.
-    const bool toTheEnd = reading.followGrowth || file.isSequential() || bytes.size < size;
+    // The rest on this handle: the whole of a small file, or what a writer added meanwhile,
+    // never more than one byte past the limit, which is enough to know it was passed.
+    const bool toTheEnd = reading.followGrowth || bytes.size < size;
     while (toTheEnd) {
         const qint64 wanted = (bytes.size < size ? size : largest + 1) - bytes.size;
         if (wanted <= 0)
             break;
-        if (bytes.size == bytes.capacity)
-            bytes.grow(std::min(largest + 1, bytes.capacity + kGrowthRoom));
+        if (bytes.size == bytes.capacity &&
+            !bytes.grow(std::min(largest + 1, bytes.capacity + kGrowthRoom)))
+            return outOfMemoryFailure(path, bytes.size);
         const qint64 read =
             file.read(bytes.data.get() + bytes.size, std::min(wanted, bytes.capacity - bytes.size));
         if (read < 0)
@@ -163,7 +184,7 @@ olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
         if (read == 0)
             break;
         bytes.size += read;
-        if (bytes.size >= size && !reading.followGrowth && !file.isSequential())
+        if (bytes.size >= size && !reading.followGrowth)
             break;
     }
     if (bytes.size > largest)
@@ -178,4 +199,13 @@ olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
     return olvenar::TextBuffer::make(data, std::size_t(length),
                                      releasedInSteps(std::move(bytes.data), data, bytes.capacity),
                                      indexingThreads());
+}
+
+} // namespace
+
+olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
+                                                       const TextReading &reading)
+{
+    // What the index of a large text needs may be refused as well.
+    return failingOutOfMemory<olvenar::TextBufferPtr>(path, [&] { return readWholeFile(path, reading); });
 }

@@ -20,7 +20,8 @@ struct TextReading
 // A file larger than `largest` is refused before any of it is read (TooLarge, with its size
 // and the limit); one that grows past it while read is refused with how far it grew. A file
 // that becomes shorter while read fails as Shrank. A file that cannot be opened or read gives
-// the system's message (System). Every failure names `path`. Pipes and other files without a
-// size are read to their end.
+// the system's message (System). A pipe, a socket or a device is refused at once
+// (NotAPlainFile, see openPlainFile), and memory that the system refuses fails as OutOfMemory.
+// Every failure names `path`.
 olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
                                                        const TextReading &reading);

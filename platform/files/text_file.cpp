@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include "formats/text/memory_pages.h"
+#include "platform/files/out_of_memory.h"
+#include "platform/files/plain_file.h"
 
 namespace {
 
@@ -15,13 +17,12 @@ olvenar::Failure refusedBySystem(const QString &path, const QFile &file,
                             .operation = operation};
 }
 
-} // namespace
-
-olvenar::Result<QByteArray> readFileBytes(const QString &path, qint64 largest)
+olvenar::Result<QByteArray> readWholeFile(const QString &path, qint64 largest)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refusedBySystem(path, file, olvenar::Operation::Open);
+    olvenar::Result<std::unique_ptr<QFile>> opened = openPlainFile(path);
+    if (!opened)
+        return opened.failure();
+    QFile &file = **opened;
     if (largest < 0)
         largest = largestLoadableText();
     const qint64 size = file.size();
@@ -49,16 +50,25 @@ olvenar::Result<QByteArray> readFileBytes(const QString &path, qint64 largest)
     return bytes;
 }
 
+} // namespace
+
+olvenar::Result<QByteArray> readFileBytes(const QString &path, qint64 largest)
+{
+    return failingOutOfMemory<QByteArray>(path, [&] { return readWholeFile(path, largest); });
+}
+
 olvenar::Result<DecodedText> loadTextFile(const QString &path, qint64 largest)
 {
-    const olvenar::Result<QByteArray> file = readFileBytes(path, largest);
-    if (!file)
-        return file.failure();
-    olvenar::Result<DecodedText> decoded = decodeTextFile(*file);
-    if (!decoded) {
-        olvenar::Failure notText = decoded.failure();
-        notText.subject = path.toStdString();
-        return notText;
-    }
-    return decoded;
+    return failingOutOfMemory<DecodedText>(path, [&]() -> olvenar::Result<DecodedText> {
+        const olvenar::Result<QByteArray> file = readFileBytes(path, largest);
+        if (!file)
+            return file.failure();
+        olvenar::Result<DecodedText> decoded = decodeTextFile(*file);
+        if (!decoded) {
+            olvenar::Failure notText = decoded.failure();
+            notText.subject = path.toStdString();
+            return notText;
+        }
+        return decoded;
+    });
 }

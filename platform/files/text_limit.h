@@ -9,6 +9,6 @@
 // of memory; on a machine with a few gigabytes free a text of a gigabyte is well inside it.
 qint64 largestLoadableText();
 
-// The memory that the system says is available to programs now, in bytes; -1 when it says
-// nothing (platform specific).
+// The memory that the system says is available to programs now, in bytes, no more than a limit
+// on the process's own memory leaves it; -1 when the system says nothing (platform specific).
 qint64 availableMemoryBytes();

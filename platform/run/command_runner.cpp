@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "platform/run/exchange_text.h"
 #include "platform/run/interpreter.h"
 
@@ -12,14 +14,41 @@ namespace {
 // outright.
 constexpr int kGraceMs = 1500;
 
-void readErrorOutput(const QString &path, RunOutcome &outcome)
+// A line's start this near the start of the kept end is where the end is shown from, rather
+// than from inside a line or a character.
+constexpr qint64 kLineStartWithin = 4096;
+
+// What the outcome carries of standard error: all of it, or its first and last part with how
+// much was left out between them, as the interpreter's run kept it or as the file holds it.
+void readErrorOutput(const QString &path, const ErrorOutputKept &kept, RunOutcome &outcome)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray head = file.read(CommandRunner::kErrorOutputKept);
-    outcome.errorOutputTruncated = !file.atEnd();
+    const qint64 size = file.size();
+    qint64 headBytes = kept.headBytes;
+    qint64 dropped = kept.dropped;
+    if (headBytes < 0 && size > CommandRunner::kErrorOutputKept) {
+        headBytes = CommandRunner::kErrorOutputKept / 2;
+        dropped = size - CommandRunner::kErrorOutputKept;
+    }
+    if (headBytes < 0 || dropped == 0) {
+        outcome.errorOutput = decodeExchangeText(file.read(CommandRunner::kErrorOutputKept));
+        return;
+    }
+    const QByteArray head = file.read(headBytes);
+    const qint64 tailBytes = std::min(size - headBytes, CommandRunner::kErrorOutputKept / 2);
+    file.seek(size - tailBytes);
+    QByteArray tail = file.read(tailBytes);
+    dropped += size - headBytes - tailBytes;
+    const qsizetype lineStart = tail.left(kLineStartWithin).indexOf('\n');
+    if (lineStart >= 0) {
+        tail.remove(0, lineStart + 1);
+        dropped += lineStart + 1;
+    }
     outcome.errorOutput = decodeExchangeText(head);
+    outcome.errorOutputTail = decodeExchangeText(tail);
+    outcome.errorOutputDropped = dropped;
 }
 
 } // namespace
@@ -47,6 +76,7 @@ void CommandRunner::start(const std::string &composedLine, const QString &inputP
 {
     Q_ASSERT(!isRunning());
     m_stopRequested = false;
+    m_outputPath = outputPath;
     m_errorOutputPath = errorOutputPath;
     m_run = new InterpreterRun(this);
     connect(m_run, &InterpreterRun::ended, this, &CommandRunner::onEnded);
@@ -68,6 +98,11 @@ void CommandRunner::stop()
     m_forceTimer->start();
 }
 
+qint64 CommandRunner::errorOutputBytes() const
+{
+    return m_run ? m_run->errorOutputBytes() : 0;
+}
+
 bool CommandRunner::waitForFinished(int msecs)
 {
     return !m_run || m_run->waitForFinished(msecs);
@@ -85,8 +120,15 @@ void CommandRunner::onEnded(int exitCode, int signal)
         outcome.end = RunOutcome::End::Exited;
         outcome.exitCode = exitCode;
     }
-    readErrorOutput(m_errorOutputPath, outcome);
+    const ErrorOutputKept kept = m_run->errorOutputKept();
+    readErrorOutput(m_errorOutputPath, kept, outcome);
     outcome.leftRunning = m_run->leftRunning();
+    // A stop ends everything the command started: only a command that ended by itself can be
+    // said to have left processes running.
+    outcome.leftoverProcesses = m_stopRequested ? 0 : m_run->leftoverProcesses();
+    outcome.cutShort = roomLeftFor({m_outputPath, m_errorOutputPath});
+    if (outcome.cutShort == WriteRoom::Enough && kept.writeFailed)
+        outcome.cutShort = WriteRoom::DiskFull;
     report(std::move(outcome));
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <string>
 
+#include "platform/run/write_room.h"
+
 class InterpreterRun;
 class QTimer;
 
@@ -21,10 +23,21 @@ struct RunOutcome
     int exitCode = 0;
     int signal = 0;
     QString startError;
-    QString errorOutput; // what the command wrote to standard error (its head, if very long)
-    bool errorOutputTruncated = false;
+    // What the command wrote to standard error: all of it, or, when `errorOutputDropped` bytes
+    // between them were left out, its first part here and its last part in the tail.
+    QString errorOutput;
+    QString errorOutputTail;
+    qint64 errorOutputDropped = 0;
+    // The command was stopped because its standard error passed kErrorOutputLimit.
+    bool errorOutputOverflowed = false;
     // Something that the command started still ran when it ended (and may still write).
     bool leftRunning = false;
+    // Processes that the command started and left running when it ended; the tool ended them.
+    int leftoverProcesses = 0;
+    // The output or the error output may have been cut short for want of room: a write to
+    // the error output failed, the disk that holds them has no room left, or the output
+    // reached the file-size limit of the process (`ulimit -f`). The result is then incomplete.
+    WriteRoom cutShort = WriteRoom::Enough;
 };
 
 // Runs one composed command line at a time with the platform's command interpreter, its
@@ -49,8 +62,13 @@ public:
     // For tests and for shutting down: blocks until the command has ended.
     bool waitForFinished(int msecs);
 
-    // The most of standard error that the outcome carries.
+    // The most of standard error that the outcome carries: its first and its last half.
     static constexpr qint64 kErrorOutputKept = 1 << 20;
+    // Standard error past this stops the command: it writes errors without end.
+    static constexpr qint64 kErrorOutputLimit = qint64(256) << 20;
+
+    // How many bytes the running command has written to standard error so far.
+    qint64 errorOutputBytes() const;
 
 signals:
     void finished(const RunOutcome &outcome);
@@ -62,6 +80,7 @@ private:
 
     InterpreterRun *m_run = nullptr; // a child of this object, replaced for every run
     QTimer *m_forceTimer = nullptr;
+    QString m_outputPath;
     QString m_errorOutputPath;
     bool m_stopRequested = false;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/files/document_text.h"
 #include "platform/files/encoded_writing.h"
+#include "platform/files/out_of_memory.h"
 #include "platform/files/text_bytes.h"
 #include "platform/run/exchange_text.h"
 
@@ -92,9 +93,10 @@ olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::Text
     return {};
 }
 
-olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
-                                                    const olvenar::ExchangeFormat &format,
-                                                    bool settled)
+namespace {
+
+olvenar::Result<ExchangeReading> readOutput(const QString &path, qint64 largest,
+                                            const olvenar::ExchangeFormat &format, bool settled)
 {
     const olvenar::Result<olvenar::TextBufferPtr> read =
         readTextBuffer(path, TextReading{.largest = largest < 0 ? largestLoadableText() : largest,
@@ -122,4 +124,14 @@ olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 
     reading.report = {output.readAs, output.replacedBytes, output.binary};
     reading.document = documentOfUtf8(std::move(output.utf8));
     return reading;
+}
+
+} // namespace
+
+olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
+                                                    const olvenar::ExchangeFormat &format,
+                                                    bool settled)
+{
+    return failingOutOfMemory<ExchangeReading>(
+        path, [&] { return readOutput(path, largest, format, settled); });
 }

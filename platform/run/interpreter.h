@@ -5,13 +5,24 @@
 #include <memory>
 #include <string>
 
+// How the error output file holds what the command wrote to standard error.
+struct ErrorOutputKept
+{
+    // The file holds this many bytes of its start, then its end; -1: all of it, as written.
+    qint64 headBytes = -1;
+    qint64 dropped = 0;       // left out between the start and the end
+    bool writeFailed = false; // a write to the file failed (a full disk): it holds less
+};
+
 // One composed command line, run by the platform's own command interpreter with no window of
 // its own: standard input read from the input exchange file, standard output written to the
 // output exchange file, standard error to a file of its own, starting in the process's
-// current directory. On POSIX the interpreter is /bin/sh, leading a process group of its own;
+// current directory. On POSIX the interpreter is /bin/sh, leading a process group of its own
+// below a leader that stays until every process of the run has ended (run_leader_posix.h);
 // on Windows it is the interpreter that %ComSpec% names, in a job object. Either way stopping
-// the command reaches everything it started. Its end comes through the event loop, as one
-// signal. One run per object.
+// the command reaches everything it started, what the command leaves running when it ends is
+// ended too, and so is all of it when the tool ends, whichever way. Its end comes through the
+// event loop, as one signal, once nothing of the run is left. One run per object.
 class InterpreterRun : public QObject
 {
     Q_OBJECT
@@ -33,6 +44,16 @@ public:
     // on Windows always true, as nothing there relies on the answer.
     bool leftRunning() const;
 
+    // After the end: how many processes that the command started were still running when the
+    // interpreter ended (they were ended then).
+    int leftoverProcesses() const;
+
+    // How many bytes the command has written to standard error so far.
+    qint64 errorOutputBytes() const;
+
+    // After the end: how the error output file holds standard error.
+    ErrorOutputKept errorOutputKept() const;
+
     // Blocks until the command has ended; true when it has, and `ended` has then been sent.
     bool waitForFinished(int msecs);
 
@@ -43,6 +64,8 @@ signals:
     void failedToStart(const QString &message);
 
 private:
+    void reportEnd();
+
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -1,18 +1,60 @@
 #include "platform/run/interpreter.h"
 
-#include <QProcess>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSocketNotifier>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/command/interpreter_line.h"
+#include "platform/run/run_leader_posix.h"
+
+namespace {
+
+// After a request to end, how long the run's processes may take to tidy up before they are
+// ended outright.
+constexpr int kGraceMs = 1500;
+
+// A handle above the three standard ones, which the leader keeps as they are.
+int aboveStandardHandles(int handle)
+{
+    if (handle > 2)
+        return handle;
+    const int moved = ::fcntl(handle, F_DUPFD_CLOEXEC, 3);
+    ::close(handle);
+    return moved;
+}
+
+} // namespace
 
 struct InterpreterRun::State
 {
-    QProcess *process = nullptr; // a child of the run
-    qint64 pid = 0;              // the shell's, which is also its process group's id
+    pid_t leader = -1;
+    int control = -1;  // to the leader
+    int lifeline = -1; // from the leader: its end is the run's end
+    RunLeaderFacts *facts = nullptr;
+    QSocketNotifier *notifier = nullptr;
+    bool running = false;
+    pid_t shell = 0; // the interpreter, which led its process group
+
+    ~State()
+    {
+        if (control >= 0)
+            ::close(control);
+        if (lifeline >= 0)
+            ::close(lifeline);
+        if (facts)
+            ::munmap(facts, sizeof(RunLeaderFacts));
+    }
 };
 
 InterpreterRun::InterpreterRun(QObject *parent)
@@ -23,68 +65,157 @@ InterpreterRun::InterpreterRun(QObject *parent)
 InterpreterRun::~InterpreterRun()
 {
     if (isRunning()) {
-        m_state->process->disconnect(this);
+        disconnect(); // nobody hears of an end that comes while the run goes away
         endTree(true);
-        m_state->process->waitForFinished(5000);
+        waitForFinished(5000);
     }
 }
 
 void InterpreterRun::start(const std::string &composedLine, const QString &inputPath,
                            const QString &outputPath, const QString &errorOutputPath)
 {
-    auto *process = new QProcess(this);
-    m_state->process = process;
-    const std::string script = olvenar::PosixShellScript(composedLine);
-    process->setProgram(QStringLiteral("/bin/sh"));
-    process->setArguments({QStringLiteral("-c"), QString::fromUtf8(script)});
-    // The shell's own standard input and output are the exchange files, so that every command
-    // of a pipeline or a list reads and writes where the shell does, as typed at a terminal.
-    process->setStandardInputFile(inputPath);
-    process->setStandardOutputFile(outputPath);
-    process->setStandardErrorFile(errorOutputPath);
-    process->setChildProcessModifier([] { ::setpgid(0, 0); });
-    connect(process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        // After a crash the code is the number of the signal that ended the shell.
-        if (status == QProcess::CrashExit)
-            emit ended(0, code);
-        else
-            emit ended(code, 0);
+    State &state = *m_state;
+    const auto refuse = [this](int error) {
+        // Reported from the event loop, as the end of a command that ran would be.
+        const QString message = QString::fromLocal8Bit(std::strerror(error));
+        QMetaObject::invokeMethod(
+            this, [this, message] { emit failedToStart(message); }, Qt::QueuedConnection);
+    };
+    void *shared = ::mmap(nullptr, sizeof(RunLeaderFacts), PROT_READ | PROT_WRITE,
+                          MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        return refuse(errno);
+    state.facts = new (shared) RunLeaderFacts;
+    int control[2];
+    int lifeline[2];
+    // A socket rather than a pipe: a request to a leader that has just ended must not end
+    // the tool with SIGPIPE (see endTree).
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0)
+        return refuse(errno);
+    if (::pipe2(lifeline, O_CLOEXEC) != 0) {
+        const int error = errno;
+        ::close(control[0]);
+        ::close(control[1]);
+        return refuse(error);
+    }
+    for (int *handle : {&control[0], &control[1], &lifeline[0], &lifeline[1]})
+        *handle = aboveStandardHandles(*handle);
+
+    // Everything the leader needs, made before the fork: after it, nothing may be allocated.
+    QByteArray script = QByteArray::fromStdString(olvenar::PosixShellScript(composedLine));
+    QByteArray program = QByteArrayLiteral("/bin/sh");
+    QByteArray dashC = QByteArrayLiteral("-c");
+    const std::array<char *, 4> arguments = {program.data(), dashC.data(), script.data(), nullptr};
+    const QByteArray input = QFile::encodeName(inputPath);
+    const QByteArray output = QFile::encodeName(outputPath);
+    const QByteArray errorOutput = QFile::encodeName(errorOutputPath);
+    const RunLeaderLaunch launch = {arguments.data(), input.constData(), output.constData(),
+                                    errorOutput.constData(), control[0], lifeline[1],
+                                    state.facts, kGraceMs};
+    const pid_t leader = ::fork();
+    if (leader == 0)
+        leadRun(launch);
+    const int forkError = errno;
+    ::close(control[0]);
+    ::close(lifeline[1]);
+    state.control = control[1];
+    state.lifeline = lifeline[0];
+    if (leader < 0)
+        return refuse(forkError);
+    state.leader = leader;
+    state.running = true;
+    state.notifier = new QSocketNotifier(state.lifeline, QSocketNotifier::Read, this);
+    connect(state.notifier, &QSocketNotifier::activated, this, [this] {
+        char ignored = 0;
+        if (::read(m_state->lifeline, &ignored, 1) == 0)
+            reportEnd();
     });
-    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        // A crash comes with `finished` as well; only a failed start ends the run here.
-        if (error == QProcess::FailedToStart)
-            emit failedToStart(m_state->process->errorString());
-    });
-    process->start();
-    m_state->pid = process->processId();
+}
+
+void InterpreterRun::reportEnd()
+{
+    State &state = *m_state;
+    if (!state.running)
+        return;
+    state.running = false;
+    state.notifier->setEnabled(false);
+    int status = 0;
+    while (::waitpid(state.leader, &status, 0) < 0 && errno == EINTR) {
+    }
+    const RunLeaderFacts &facts = *state.facts;
+    state.shell = facts.shellPid.load();
+    if (const int error = facts.startError.load()) {
+        emit failedToStart(QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+    if (facts.shellEnded.load() != 0) {
+        emit ended(facts.exitCode.load(), facts.signal.load());
+        return;
+    }
+    // The leader itself was ended from outside, and the interpreter with it.
+    emit ended(0, WIFSIGNALED(status) ? WTERMSIG(status) : SIGKILL);
 }
 
 bool InterpreterRun::isRunning() const
 {
-    return m_state->process && m_state->process->state() != QProcess::NotRunning;
+    return m_state->running;
 }
 
 void InterpreterRun::endTree(bool force)
 {
-    const qint64 pid = m_state->process ? m_state->process->processId() : 0;
-    if (pid <= 0)
+    if (!m_state->running)
         return;
-    // The shell leads a process group of its own (see start): the negative id reaches the
-    // shell and every command it started.
-    ::kill(-static_cast<pid_t>(pid), force ? SIGKILL : SIGTERM);
+    const char request = force ? kEndOutright : kEndPolitely;
+    [[maybe_unused]] const ssize_t sent = ::send(m_state->control, &request, 1, MSG_NOSIGNAL);
 }
 
 bool InterpreterRun::leftRunning() const
 {
-    if (m_state->pid <= 0 || isRunning())
+    if (isRunning())
         return true;
-    // The shell led a group of its own, which lives on while any member does.
-    return ::kill(-static_cast<pid_t>(m_state->pid), 0) == 0 || errno != ESRCH;
+    // The leader waits for every process of the run; only where the system cannot hand it
+    // the orphans of the run could a member of the interpreter's group be left.
+    const pid_t shell = m_state->shell;
+    return shell > 0 && (::kill(-shell, 0) == 0 || errno != ESRCH);
+}
+
+int InterpreterRun::leftoverProcesses() const
+{
+    return m_state->facts ? m_state->facts->leftover.load() : 0;
+}
+
+qint64 InterpreterRun::errorOutputBytes() const
+{
+    return m_state->facts ? m_state->facts->errorBytes.load() : 0;
+}
+
+ErrorOutputKept InterpreterRun::errorOutputKept() const
+{
+    if (!m_state->facts || m_state->running)
+        return {};
+    const RunLeaderFacts &facts = *m_state->facts;
+    return {facts.errorHead.load(), facts.errorDropped.load(), facts.errorWriteError.load() != 0};
 }
 
 bool InterpreterRun::waitForFinished(int msecs)
 {
-    return !isRunning() || m_state->process->waitForFinished(msecs);
+    if (!isRunning())
+        return true;
+    QDeadlineTimer deadline(msecs);
+    for (;;) {
+        pollfd lifeline = {m_state->lifeline, POLLIN, 0};
+        const int remaining = int(deadline.remainingTime());
+        const int ready = ::poll(&lifeline, 1, msecs < 0 ? -1 : remaining);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char ignored = 0;
+        if (::read(m_state->lifeline, &ignored, 1) == 0) {
+            reportEnd();
+            return true;
+        }
+    }
 }
 
 QString signalName(int signal)

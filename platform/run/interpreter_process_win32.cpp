@@ -120,6 +120,12 @@ bool InterpreterProcess::start(const std::string &composedLine, const std::wstri
     // Where the tool itself runs in a job that allows no job below it (before Windows 8), the
     // command runs without one, and stopping it ends the interpreter alone.
     m_job = CreateJobObjectW(nullptr, nullptr);
+    if (m_job) {
+        // The job's processes end with its last handle: with the tool, however it ends.
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(m_job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
     if (m_job && !AssignProcessToJobObject(m_job, started.hProcess)) {
         CloseHandle(m_job);
         m_job = nullptr;
@@ -154,4 +160,18 @@ void InterpreterProcess::endTree()
         TerminateJobObject(m_job, UINT(kStoppedExitCode));
     else if (m_process)
         TerminateProcess(m_process, UINT(kStoppedExitCode));
+}
+
+int InterpreterProcess::endLeftovers()
+{
+    if (!m_job)
+        return 0;
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+    if (!QueryInformationJobObject(m_job, JobObjectBasicAccountingInformation, &accounting,
+                                   sizeof accounting, nullptr))
+        return 0;
+    const int leftover = int(accounting.ActiveProcesses);
+    if (leftover > 0)
+        TerminateJobObject(m_job, UINT(kStoppedExitCode));
+    return leftover;
 }

@@ -7,7 +7,8 @@
 // standard output the output exchange file, made afresh at the start, so that every command
 // of the line reads and writes there; its standard error goes to a file of its own. The
 // interpreter and every process it starts run in one job object, so that stopping the command
-// ends all of them.
+// ends all of them, and so does the end of the tool, however it ends: the job ends its
+// processes when its last handle closes.
 //
 // Plain C++ over kernel32, without Qt: the program's command runner drives it, and tests run
 // real interpreter commands through it. Not for use from several threads.
@@ -40,6 +41,10 @@ public:
 
     // Ends the interpreter and every process that it started, outright.
     void endTree();
+
+    // Once the interpreter has ended: how many processes that it started still run. They are
+    // ended outright, as nothing of a run may outlive it.
+    int endLeftovers();
 
     // The exit status that endTree gives the processes it ends: the system's status for a
     // program ended by Ctrl+C.

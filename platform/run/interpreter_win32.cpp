@@ -1,6 +1,7 @@
 #include "platform/run/interpreter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QWinEventNotifier>
 
@@ -11,16 +12,8 @@ struct InterpreterRun::State
     InterpreterProcess process;
     QWinEventNotifier *notifier = nullptr; // a child of the run, while the command runs
     bool reported = false;
-
-    // Sends `ended` once, whether the notifier or a blocking wait sees the end first.
-    void reportEnd(InterpreterRun &run)
-    {
-        if (reported || !notifier)
-            return;
-        reported = true;
-        notifier->setEnabled(false);
-        emit run.ended(int(process.exitCode()), 0);
-    }
+    int leftover = 0;
+    QString errorOutputPath;
 };
 
 namespace {
@@ -58,7 +51,21 @@ void InterpreterRun::start(const std::string &composedLine, const QString &input
     }
     m_state->notifier = new QWinEventNotifier(m_state->process.processHandle(), this);
     connect(m_state->notifier, &QWinEventNotifier::activated, this,
-            [this] { m_state->reportEnd(*this); });
+            [this] { reportEnd(); });
+    m_state->errorOutputPath = errorOutputPath;
+}
+
+// Sends `ended` once, whether the notifier or a blocking wait sees the end first, after what
+// the command left running in its job has been ended.
+void InterpreterRun::reportEnd()
+{
+    State &state = *m_state;
+    if (state.reported || !state.notifier)
+        return;
+    state.reported = true;
+    state.notifier->setEnabled(false);
+    state.leftover = state.process.endLeftovers();
+    emit ended(int(state.process.exitCode()), 0);
 }
 
 bool InterpreterRun::isRunning() const
@@ -76,13 +83,28 @@ bool InterpreterRun::leftRunning() const
     return true;
 }
 
+int InterpreterRun::leftoverProcesses() const
+{
+    return m_state->leftover;
+}
+
+qint64 InterpreterRun::errorOutputBytes() const
+{
+    return QFileInfo(m_state->errorOutputPath).size();
+}
+
+ErrorOutputKept InterpreterRun::errorOutputKept() const
+{
+    return {};
+}
+
 bool InterpreterRun::waitForFinished(int msecs)
 {
     // A negative time waits without end (the system's INFINITE).
     const unsigned long wait = msecs < 0 ? 0xFFFFFFFFUL : static_cast<unsigned long>(msecs);
     if (!m_state->process.waitForEnd(wait))
         return false;
-    m_state->reportEnd(*this);
+    reportEnd();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/command/command_line.h"
+#include "platform/files/out_of_memory.h"
 #include "platform/run/exchange_text.h"
 
 namespace {
@@ -40,6 +41,25 @@ void moveAside(const QString &path, const QString &aside, Aside what)
     if (what == Aside::PlainFileOnly && !std::filesystem::is_regular_file(status))
         return;
     std::filesystem::rename(fsPath(path), fsPath(aside), error);
+}
+
+constexpr const char *kLeftoverPattern = "old-*";
+
+// Removes what runs moved out of the way (see moveAside) from `folder`.
+void removeMovedAside(const QString &folder, const QString &pattern = QString::fromLatin1(kLeftoverPattern))
+{
+    const QStringList leftovers =
+        QDir(folder).entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : leftovers)
+        QFile::remove(folder + QLatin1Char('/') + name);
+}
+
+// Removes a plain file that a failed save left; anything else there was written through.
+void removePartialFile(const QString &path)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(fsPath(path), error)))
+        std::filesystem::remove(fsPath(path), error);
 }
 
 } // namespace
@@ -123,6 +143,7 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
     m_result = LoadedResult();
     m_stopBeforeStart = false;
     m_outputOverflowed = false;
+    m_errorOutputOverflowed = false;
     enter(Phase::Saving);
     const bool reuseOutput = outputMatchesInput();
     m_loadedBuffer.reset();
@@ -134,7 +155,12 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
     const olvenar::TextDocument text = m_request.input; // shares the bytes: the worker only reads
     const olvenar::ExchangeFormat format = m_request.format;
     const bool replaceUnencodable = m_request.replaceUnencodable;
+    const QString folder = m_folder.path();
+    const QString asideNames = QFileInfo(aside).fileName() + QLatin1Char('*');
     m_saving.setFuture(QtConcurrent::run([=] {
+        // What earlier runs moved aside and could not remove yet (a run whose save failed
+        // never started its command) goes first: on a full disk it holds the room needed now.
+        removeMovedAside(folder);
         // A result left from an earlier run must never pass for this run's; the files go
         // aside at once and are removed once the command runs.
         moveAside(errorOutput, aside + QStringLiteral("err"), Aside::AnythingButAFolder);
@@ -147,7 +173,18 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
                 return olvenar::Result<void>();
         }
         moveAside(output, aside + QStringLiteral("out"), Aside::AnythingButAFolder);
-        return writeExchangeFile(input, text, format, replaceUnencodable);
+        olvenar::Result<void> written = writeExchangeFile(input, text, format, replaceUnencodable);
+        if (written || written.failure().kind == olvenar::FailureKind::Unencodable)
+            return written;
+        // A save that failed leaves nothing of the run's own: the files moved aside go now,
+        // not once a command runs, and so does what was written. The room that frees (a full
+        // disk) may be enough for one more try.
+        removeMovedAside(folder, asideNames);
+        removePartialFile(input);
+        written = writeExchangeFile(input, text, format, replaceUnencodable);
+        if (!written)
+            removePartialFile(input);
+        return written;
     }));
     return {};
 }
@@ -185,13 +222,7 @@ void RunCycle::removeLeftovers()
     if (m_cleaning.isRunning())
         return;
     const QString folder = m_folder.path();
-    m_cleaning = QtConcurrent::run([folder] {
-        const QStringList leftovers =
-            QDir(folder).entryList({QStringLiteral("old-*")},
-                                   QDir::Files | QDir::Hidden | QDir::System);
-        for (const QString &name : leftovers)
-            QFile::remove(folder + QLatin1Char('/') + name);
-    });
+    m_cleaning = QtConcurrent::run([folder] { removeMovedAside(folder); });
 }
 
 void RunCycle::onSaved()
@@ -220,7 +251,7 @@ void RunCycle::onSaved()
 
 void RunCycle::watchOutputSize()
 {
-    if (m_phase != Phase::Running || m_outputOverflowed)
+    if (m_phase != Phase::Running || m_outputOverflowed || m_errorOutputOverflowed)
         return;
     const qint64 size = QFileInfo(m_folder.outputPath()).size();
     if (size > largestLoadableResult()) {
@@ -228,13 +259,20 @@ void RunCycle::watchOutputSize()
         m_outputOverflowed = true;
         m_overflowSize = size;
         m_runner->stop();
+    } else if (m_runner->errorOutputBytes() > CommandRunner::kErrorOutputLimit) {
+        // Errors without end: only their first and last part are kept, but a command that
+        // writes nothing else any more is going nowhere.
+        m_errorOutputOverflowed = true;
+        m_runner->stop();
     }
 }
 
-void RunCycle::onCommandFinished(const RunOutcome &outcome)
+void RunCycle::onCommandFinished(const RunOutcome &finished)
 {
     m_outputWatch.stop();
-    m_outcome = outcome;
+    m_outcome = finished;
+    m_outcome.errorOutputOverflowed = m_errorOutputOverflowed;
+    const RunOutcome &outcome = m_outcome;
     emit commandFinished(outcome);
     if (outcome.end == RunOutcome::End::FailedToStart) {
         finish({RunCycleEnd::What::StartFailed,
@@ -269,8 +307,14 @@ void RunCycle::onCommandFinished(const RunOutcome &outcome)
             }
             // The view's rows are measured here, so that a result of a gigabyte never takes
             // the window's own time.
-            if (loading.read)
-                loading.rows = olvenar::BuildRowIndex(*loading.read);
+            try {
+                if (loading.read)
+                    loading.rows = olvenar::BuildRowIndex(*loading.read);
+            } catch (const std::bad_alloc &) {
+                // The rows of a result as large as memory allows: refused, as the load itself
+                // would have been.
+                loading.read = outOfMemoryFailure(path, qint64(loading.read->size()));
+            }
             if (loading.read && settled)
                 loading.file = outputFileAt(path);
             return loading;
@@ -290,6 +334,7 @@ void RunCycle::onLoaded()
     m_result.document = std::move(loading.read).value();
     m_result.rows = std::move(loading.rows);
     m_result.report = std::move(loading.report);
+    m_result.cutShort = m_outcome.cutShort;
     // A weak reference tells whether a later input still is this very buffer, without
     // keeping it alive.
     m_loadedBuffer = m_result.document.soleBufferShared();

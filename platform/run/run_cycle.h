@@ -37,6 +37,9 @@ struct LoadedResult
     olvenar::TextDocument document;
     olvenar::RowIndex rows;
     OutputReport report; // how the output's bytes read in the request's format
+    // Not Enough: the output may have been cut short for want of room (RunOutcome::cutShort),
+    // and the result is incomplete. Passing it on (Move up, Save) should be asked about first.
+    WriteRoom cutShort = WriteRoom::Enough;
 };
 
 // How a cycle ended.
@@ -64,7 +67,13 @@ struct RunCycleEnd
 // A result moved up into the input area unedited is already in the folder, byte for byte, as
 // "tmp2.txt": where the exchange files hold the areas' bytes, the next run makes that file its
 // "tmp1.txt" instead of writing the text again, unless anything could have changed the file
-// since it was read. Output that grows past the limit while the command runs stops the command.
+// since it was read. Output that grows past the limit while the command runs stops the command,
+// and so does standard error past CommandRunner::kErrorOutputLimit (errorOutputOverflowed).
+//
+// The files of the run before are moved out of the way as a save starts and removed once the
+// command runs. A save that fails removes them at once, and what it wrote, and tries once more
+// in the room that frees: after a full disk the next run works again, and a run that could
+// not save leaves nothing of its own on the disk.
 class RunCycle : public QObject
 {
     Q_OBJECT
@@ -154,6 +163,7 @@ private:
     QFuture<void> m_cleaning;
     QTimer m_outputWatch;
     bool m_outputOverflowed = false;
+    bool m_errorOutputOverflowed = false;
     qint64 m_overflowSize = 0;
     int m_leftoverCount = 0;
     // The result last loaded, while "tmp2.txt" may still be exactly its bytes.

@@ -42,9 +42,14 @@ bool forgetSameCommand(sqlite3 *db, const HistoryEntry &entry)
 
 } // namespace
 
-CommandHistorySqlite::CommandHistorySqlite(const RegistrySqlite &store)
+CommandHistorySqlite::CommandHistorySqlite(RegistrySqlite &store)
     : m_store(store)
 {
+}
+
+bool CommandHistorySqlite::TakesChanges() const
+{
+    return m_store.isOpen() && !m_store.readOnly();
 }
 
 olvenar::Failure CommandHistorySqlite::failure() const
@@ -85,9 +90,9 @@ olvenar::Result<std::vector<HistoryEntry>> CommandHistorySqlite::Load()
 
 olvenar::Result<void> CommandHistorySqlite::Remember(const HistoryEntry &entry)
 {
-    sqlite3 *db = m_store.connection();
-    if (!db)
+    if (!m_store.mayWrite())
         return failure();
+    sqlite3 *db = m_store.connection();
     const int rc = inWriteTransaction(db, [&] {
         if (!execSql(db, kCreateTable) || !forgetSameCommand(db, entry))
             return false;
@@ -111,9 +116,9 @@ olvenar::Result<void> CommandHistorySqlite::Remember(const HistoryEntry &entry)
 
 olvenar::Result<void> CommandHistorySqlite::Forget(const HistoryEntry &entry)
 {
-    sqlite3 *db = m_store.connection();
-    if (!db)
+    if (!m_store.mayWrite())
         return failure();
+    sqlite3 *db = m_store.connection();
     const int rc = inWriteTransaction(db, [&] {
         const std::optional<std::int64_t> exists = firstNumber(db, kTableExists);
         return exists && (*exists == 0 || forgetSameCommand(db, entry));
@@ -125,9 +130,9 @@ olvenar::Result<void> CommandHistorySqlite::Forget(const HistoryEntry &entry)
 
 olvenar::Result<void> CommandHistorySqlite::Clear()
 {
-    sqlite3 *db = m_store.connection();
-    if (!db)
+    if (!m_store.mayWrite())
         return failure();
+    sqlite3 *db = m_store.connection();
     const int rc = inWriteTransaction(db, [&] {
         const std::optional<std::int64_t> exists = firstNumber(db, kTableExists);
         return exists && (*exists == 0 || execSql(db, "DELETE FROM command_history"));

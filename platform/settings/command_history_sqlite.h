@@ -19,15 +19,16 @@ class CommandHistorySqlite : public olvenar::CommandHistoryStore
 {
 public:
     // `store` must outlive this object; when it could not be opened, every call fails.
-    explicit CommandHistorySqlite(const RegistrySqlite &store);
+    explicit CommandHistorySqlite(RegistrySqlite &store);
 
     olvenar::Result<std::vector<olvenar::HistoryEntry>> Load() override;
     olvenar::Result<void> Remember(const olvenar::HistoryEntry &entry) override;
     olvenar::Result<void> Forget(const olvenar::HistoryEntry &entry) override;
     olvenar::Result<void> Clear() override;
+    bool TakesChanges() const override;
 
 private:
     olvenar::Failure failure() const;
 
-    const RegistrySqlite &m_store;
+    RegistrySqlite &m_store;
 };

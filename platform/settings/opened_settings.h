@@ -22,6 +22,8 @@ struct OpenedSettings
     QString location;   // where the settings live, for the user
     bool opened = true; // false: nothing can be read or stored in this session
     QString movedAside; // where a damaged store file was moved at open; empty when none was
+    bool movedAsideLink = false; // what was moved aside was a link, whose target is untouched
+    bool readOnly = false; // opened and read, but changes cannot be kept (a read-only folder)
 };
 
 OpenedSettings openSettings(const QString &databasePath, int waitMs);

@@ -11,6 +11,8 @@ OpenedSettings openSettings(const QString &databasePath, int waitMs)
     store.location = path;
     store.opened = database->isOpen();
     store.movedAside = database->movedAsidePath();
+    store.movedAsideLink = database->linkSetAside();
+    store.readOnly = database->readOnly();
     store.history = std::make_unique<CommandHistorySqlite>(*database);
     store.registry = std::move(database);
     return store;

@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QUrl>
 #include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
 #include "platform/settings/sqlite_statement.h"
+#include "platform/settings/sqlite_files.h"
 
 using namespace olvenar;
 
@@ -64,22 +66,7 @@ int findKey(sqlite3 *db, const std::string &path, std::int64_t &id)
 }
 
 // Only the user may read what the store keeps: commands can carry passwords and tokens, as a
-// shell's history does. Access that others have is taken away; nothing is ever added, so a
-// store that the user made read-only stays read-only.
-void keepToOwner(const QString &path)
-{
-    // The owner's, the group's and the others' bits; the "user" ones only say what this
-    // process may do, and would give the owner rights it does not have.
-    constexpr QFile::Permissions kOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    const QFile::Permissions now = QFile::permissions(path);
-    if (now & kOthers)
-        QFile::setPermissions(path, now & kOwner);
-}
-
-constexpr const char *kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
-
+// shell's history does. Access that others have is taken away (see keepToOwner).
 void keepStoreToOwner(const QString &path)
 {
     keepToOwner(path);
@@ -103,7 +90,7 @@ RegistrySqlite::RegistrySqlite(const QString &databasePath, int busyTimeoutMs)
     : m_path(databasePath)
     , m_busyTimeoutMs(busyTimeoutMs)
 {
-    OpenOutcome outcome = openDatabase();
+    OpenOutcome outcome = setLinksAside() ? openDatabase() : OpenOutcome::Unavailable;
     if (outcome == OpenOutcome::Damaged) {
         closeDatabase();
         outcome = moveAside() ? openDatabase() : OpenOutcome::Unavailable;
@@ -123,6 +110,41 @@ QString RegistrySqlite::defaultPath()
            + QStringLiteral("/olvenar/settings.sqlite3");
 }
 
+QString RegistrySqlite::stamped(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target) || isLinkAt(target) ||
+                    QFileInfo::exists(target + QStringLiteral("-wal"));
+         ++n)
+        target = path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    return target;
+}
+
+bool RegistrySqlite::setLinksAside()
+{
+    // A link at the folder's place or at the store's is no store of ours, whatever it leads to
+    // (an empty file, a missing one, a file of the user's, another folder): the store would be
+    // made, or narrowed to the user alone, at the link's target. The link itself is set aside,
+    // as a damaged store is; what it leads to is never opened or touched.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (isLinkAt(folder)) {
+        const QString target = stamped(folder);
+        if (!renameWithoutFollowing(folder, target))
+            return false;
+        m_movedAside = target;
+        m_linkSetAside = true;
+        return true;
+    }
+    bool linked = isLinkAt(m_path);
+    for (const char *suffix : kJournalSuffixes)
+        linked = linked || isLinkAt(m_path + QLatin1String(suffix));
+    if (!linked)
+        return true;
+    m_linkSetAside = true;
+    return moveAside();
+}
+
 RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
 {
     const QString folder = QFileInfo(m_path).absolutePath();
@@ -133,8 +155,27 @@ RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
     // else keeps the access it has, unless it was made for the store.
     if (folderIsNew || folder == QFileInfo(defaultPath()).absolutePath())
         keepToOwner(folder);
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr) != SQLITE_OK)
+    // A folder that may not be written (its owner made it read-only) keeps the settings that
+    // the store holds readable: the store is read as it is, and changes are refused.
+    const bool folderWritable = mayWriteAt(folder);
+    const bool exists = QFileInfo::exists(m_path);
+    if (!folderWritable && !exists)
+        return OpenOutcome::Unavailable;
+    mendLogFiles(m_path);
+    QByteArray name = QFile::encodeName(m_path);
+    int flags = SQLITE_OPEN_NOFOLLOW;
+    if (folderWritable) {
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else {
+        flags |= SQLITE_OPEN_READONLY;
+        // Without its log files, which cannot be made here, the store is read as it stands.
+        if (!QFileInfo::exists(m_path + QStringLiteral("-wal")) ||
+            !QFileInfo::exists(m_path + QStringLiteral("-shm"))) {
+            flags |= SQLITE_OPEN_URI;
+            name = "file:" + QUrl::toPercentEncoding(m_path, "/") + "?immutable=1";
+        }
+    }
+    if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK)
         return OpenOutcome::Unavailable;
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 
@@ -142,8 +183,16 @@ RegistrySqlite::OpenOutcome RegistrySqlite::openDatabase()
     // bytes it had. A file that is not a database fails at the first of them.
     if (const OpenOutcome checked = checkFile(); checked != OpenOutcome::Ready)
         return checked;
-    // The log files that SQLite makes later take the store's own permissions.
+    // The log files that SQLite makes later take the store's own permissions; one made just
+    // now for a store that may only be read gets the owner's right to write back.
     keepStoreToOwner(m_path);
+    mendLogFiles(m_path);
+    m_readOnly = sqlite3_db_readonly(m_db, "main") == 1;
+    if (m_readOnly) {
+        const std::optional<std::int64_t> tables =
+            firstNumber(m_db, "SELECT count(*) FROM sqlite_schema");
+        return tables && *tables != 0 ? OpenOutcome::Ready : OpenOutcome::Unavailable;
+    }
 
     // What is deleted (a cleared command history) is overwritten, not left in free pages.
     // With the log, a commit that waits for no flush still leaves the store whole after a
@@ -221,13 +270,9 @@ void RegistrySqlite::closeDatabase()
 
 bool RegistrySqlite::moveAside()
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = m_path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + QStringLiteral("-wal"));
-         ++n)
-        target = m_path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-')
-                 + QString::number(n);
-    if (!QFile::rename(m_path, target))
+    // Renamed, links as links: what a link leads to stays where it is, as it is.
+    const QString target = stamped(m_path);
+    if ((QFileInfo::exists(m_path) || isLinkAt(m_path)) && !renameWithoutFollowing(m_path, target))
         return false;
     m_movedAside = target;
     keepToOwner(target);
@@ -235,11 +280,32 @@ bool RegistrySqlite::moveAside()
     // hold part of what the damaged file is missing.
     for (const char *suffix : kJournalSuffixes) {
         const QString journal = m_path + QLatin1String(suffix);
-        if (QFileInfo::exists(journal) && !QFile::rename(journal, target + QLatin1String(suffix)))
+        if ((QFileInfo::exists(journal) || isLinkAt(journal)) &&
+            !renameWithoutFollowing(journal, target + QLatin1String(suffix)))
             return false;
         keepToOwner(target + QLatin1String(suffix));
     }
     return true;
+}
+
+bool RegistrySqlite::mayWrite()
+{
+    if (!m_db)
+        return false;
+    if (!m_readOnly)
+        return true;
+    // Write access may have come back since the store was opened (the user made the file or
+    // its folder writable again): a connection that could only read is opened afresh, so that
+    // changes are kept again without a restart.
+    if (!mayWriteAt(m_path) || !mayWriteAt(QFileInfo(m_path).absolutePath()))
+        return false;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    if (openDatabase() != OpenOutcome::Ready) {
+        closeDatabase();
+        return false;
+    }
+    return !m_readOnly;
 }
 
 RegHandle RegistrySqlite::newHandle(std::int64_t keyId)
@@ -285,6 +351,8 @@ RegStatus RegistrySqlite::createKey(RegRoot root, const std::string &path, std::
         return kRegSuccess;
     }
 
+    if (!mayWrite())
+        return kRegStoreFailed;
     bool created = false;
     const int rc = inWriteTransaction(m_db, [&] {
         // Every key on the path, the key itself last.
@@ -333,6 +401,8 @@ RegStatus RegistrySqlite::setValue(RegHandle handle, const std::string &name, Re
         return kRegInvalidHandle;
     if (!data && size != 0)
         return kRegInvalidParameter;
+    if (!mayWrite())
+        return kRegStoreFailed;
     const int rc = inWriteTransaction(m_db, [&] {
         // A value keeps the spelling of its name from when it was first stored.
         SqliteStatement upsert(m_db, "INSERT INTO reg_value (key_id, name, folded, type, data) "

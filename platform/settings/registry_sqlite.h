@@ -24,7 +24,14 @@ struct sqlite3;
 //  - a file that is damaged or not our store is found at open, moved aside under
 //    "<name>.damaged-<local time>" (with its journal files) and a new store is started; it is
 //    never deleted. When no store can be opened at all, every operation fails with a status
-//    and the tool goes on without remembered settings.
+//    and the tool goes on without remembered settings;
+//  - a link at the store's place, at a journal file's or at its folder's is a damaged store:
+//    the link itself is set aside so, and what it leads to is never opened or touched; the
+//    store is opened with SQLITE_OPEN_NOFOLLOW, and permissions are never changed through a
+//    link;
+//  - a store that may be read but not written (the file or its folder read-only) is read as
+//    it is, and refuses changes (readOnly()); once it may be written again, the next change
+//    opens it afresh and is kept. Log files left unwritable by such a time are mended at open.
 //
 // Schema (application_id 0x4F4C5652, user_version 1):
 //   reg_key(id INTEGER PRIMARY KEY, path TEXT, folded TEXT UNIQUE)
@@ -55,6 +62,13 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     // Where a damaged file was moved at open; empty when none was.
     QString movedAsidePath() const { return m_movedAside; }
+    // Whether what was moved aside was a link (at the store's place or at its folder's).
+    bool linkSetAside() const { return m_linkSetAside; }
+    // Open, but only for reading: changes are refused until the store may be written again.
+    bool readOnly() const { return m_db != nullptr && m_readOnly; }
+    // Whether a change may go ahead now: a store opened only for reading is opened afresh
+    // when it may be written again. False when it may not.
+    bool mayWrite();
     const QString &path() const { return m_path; }
     // The open connection, for the other parts kept in the same file (the command history);
     // null when no store could be opened.
@@ -77,6 +91,8 @@ public:
 private:
     enum class OpenOutcome { Ready, Damaged, Unavailable };
 
+    bool setLinksAside();
+    static QString stamped(const QString &path);
     OpenOutcome openDatabase();
     OpenOutcome checkFile();
     void closeDatabase();
@@ -89,6 +105,8 @@ private:
     QString m_path;
     int m_busyTimeoutMs;
     QString m_movedAside;
+    bool m_linkSetAside = false;
+    bool m_readOnly = false;
     sqlite3 *m_db = nullptr;
     std::map<olvenar::RegHandle, std::int64_t> m_handles;
     olvenar::RegHandle m_lastHandle = 0;

@@ -3,6 +3,7 @@
 
 #include "core/script/chain_script.h"
 #include "core/script/script_header.h"
+#include "core/script/tag_breaks.h"
 
 namespace {
 
@@ -50,6 +51,82 @@ TEST(ChainScriptText, TheTagLinesReadBackAsWritten)
         EXPECT_TRUE(header.defaults.empty());
         EXPECT_EQ(ReadHintText(text), " first: the column\r\n\r\n second: the width\r\n");
     }
+}
+
+// Fault: a hint "see x#PDEF=;touch PWNED8" became the default of the first parameter when the
+// saved chain was picked, and a step "sed 's/#PDEF=.*//'" a default with one quote; the run
+// then ran the hint, or failed on the quote.
+TEST(ChainScriptText, NoTextOfTheUsersBecomesATag)
+{
+    ChainScript script;
+    script.description = "uses #FUNC, #pdef=1, #Parm a b and #HINT; 'q' \"d\" \\ #\xE2\x81\xA0PARM";
+    script.hints = {"see x#PDEF=;touch PWNED8", "#HINT twice", "#PARM one two three",
+                    "#func #FUNC", "back\\slash \\#PDEF= and #\xE2\x81\xA0\xE2\x81\xA0HINT", ""};
+    script.steps = {"sed 's/#PDEF=.*//'", "grep -v '#parm' # #FUNC comment",
+                    "printf '%s\\n' \"#HINT\" 'it'\\''s' #pdef=\\", "cat"};
+    for (CommandInterpreter interpreter :
+         {CommandInterpreter::PosixShell, CommandInterpreter::WindowsCmd}) {
+        SCOPED_TRACE(interpreter == CommandInterpreter::PosixShell ? "sh" : "cmd");
+        const std::string text = ChainScriptText(script, interpreter);
+        const ScriptHeader header = ReadScriptHeader(text);
+        EXPECT_EQ(MendScriptTags(header.functionText), " " + script.description);
+        EXPECT_TRUE(header.defaults.empty()) << header.defaults.front();
+        for (const std::optional<std::string> &caption : header.captions)
+            EXPECT_FALSE(caption.has_value()) << *caption;
+        std::string hints;
+        for (std::size_t i = 0; i + 1 < script.hints.size(); ++i)
+            hints += " " + script.hints[i] + "\r\n";
+        EXPECT_EQ(MendScriptTags(ReadHintText(text)), hints);
+        // Every line but the description's own carries no tag at all.
+        int tagged = 0;
+        for (const std::string &line : SplitScriptLines(text))
+            tagged += HoldsScriptTag(line.substr(0, 5) == "#HINT" ? line.substr(5) : line) ? 1 : 0;
+        EXPECT_EQ(tagged, 1) << text;
+    }
+}
+
+TEST(ChainScriptText, AStepThatHoldsATagIsWrittenWithoutIt)
+{
+    ChainScript script;
+    script.steps = {"sed 's/#PDEF=.*//' # it's \\ gone", "wc -l # counted"};
+    EXPECT_EQ(ChainScriptText(script, CommandInterpreter::PosixShell),
+              "#!/bin/sh\n"
+              "#FUNC \n"
+              "# The steps ran without arguments; the script's own are not passed to them.\n"
+              "set --\n"
+              "(\n"
+              "eval \"$(printf '%b' 'sed '\\''s/\\0043PDEF=.*//'\\'' \\0043 it'\\''s \\\\ gone')\"\n"
+              ") | (\n"
+              "wc -l # counted\n"
+              ")\n");
+    // In a batch file "#" becomes a variable; the step reaches a cmd of its own with its "%"
+    // doubled, so that cmd's reading of the batch line gives it back exactly.
+    script.steps = {"findstr /c:\"#PDEF=\" %PATH#% 100%"};
+    EXPECT_EQ(ChainScriptText(script, CommandInterpreter::WindowsCmd),
+              "@echo off\r\n"
+              "setlocal\r\n"
+              "set \"OLVENAR_HASH=#\"\r\n"
+              "cmd /d /s /c \"findstr /c:\"%OLVENAR_HASH%PDEF=\" %%PATH%OLVENAR_HASH%%% 100%%\"\r\n"
+              "exit /b\r\n"
+              "#FUNC \r\n");
+}
+
+TEST(ScriptTagBreaks, GiveBackExactlyWhatTheyBroke)
+{
+    const std::string joiner = "\xE2\x81\xA0";
+    const std::string cases[] = {
+        "", "#", "##FUNC", "#func #Pdef= #parm #hInT", "#PDEF without the sign",
+        "#" + joiner + "PDEF=", "#" + joiner + joiner + "HINT", "#" + joiner, "x#" + joiner + "y",
+        "\xE3\x81\x82#PARM\xE3\x81\x82",
+    };
+    for (const std::string &text : cases) {
+        SCOPED_TRACE(text);
+        const std::string broken = BreakScriptTags(text);
+        EXPECT_FALSE(HoldsScriptTag(broken));
+        EXPECT_EQ(MendScriptTags(broken), text);
+    }
+    EXPECT_EQ(BreakScriptTags("#PDEF without the sign"), "#PDEF without the sign");
+    EXPECT_EQ(BreakScriptTags("a#pdef=b"), "a#" + joiner + "pdef=b");
 }
 
 TEST(ChainScriptText, WindowsBatchFileRunsThePipelineBeforeItsTagLines)
@@ -110,6 +187,10 @@ TEST(ChainScriptNames, RefusedOnlyWhatQuotingCannotCarry)
         {"a\nb.sh", sh, P::ControlCharacter},
         {"a\tb.sh", sh, P::ControlCharacter},
         {"..", sh, P::Reserved},
+        // Hidden files, which the script pane does not list.
+        {".sh", sh, P::Reserved},
+        {".steps", sh, P::Reserved},
+        {".bat", cmd, P::Reserved},
         {"a/b.sh", sh, P::Reserved},
         {"a\\b.sh", sh, std::nullopt},
         {"a\\b.bat", cmd, P::Reserved},

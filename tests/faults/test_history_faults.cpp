@@ -18,6 +18,7 @@
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
+#include "support/stored_history.h"
 #include "support/test_folders.h"
 #include "ui/main_window/main_window.h"
 #include "ui/text_view/input_area.h"
@@ -56,16 +57,7 @@ protected:
         }
         return commands;
     }
-    std::vector<std::string> stored() const
-    {
-        RegistrySqlite store(settings);
-        std::vector<std::string> commands;
-        if (auto loaded = CommandHistorySqlite(store).Load()) {
-            for (const auto &entry : *loaded)
-                commands.push_back(entry.command);
-        }
-        return commands;
-    }
+    std::vector<std::string> stored() const { return olvenar_test::storedCommands(settings); }
     void seed(const std::vector<std::string> &commands)
     {
         RegistrySqlite store(settings);

@@ -1,11 +1,13 @@
 // Faults of the settings store, made for real: a read-only configuration folder, a store file
-// replaced by garbage, a store that another program keeps locked, and a power cut (the
-// program killed outright) while it stores a folder. The tool must start and work each time,
+// replaced by garbage, a link in the store's place or the folder's, a store file read-only for
+// a while, a store that another program keeps locked, and a power cut (the program killed
+// outright) while it stores a folder. The tool must start and work each time,
 // say what it could not keep, and never lose the store.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +16,8 @@
 #include <csignal>
 #include <iostream>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/settings/regstry.h"
 #include "core/settings/remembered_folders.h"
@@ -22,6 +26,8 @@
 #include "support/message_boxes.h"
 #include "support/rerun_in_child.h"
 #include "support/run_window.h"
+#include "ui/messages/settings_messages.h"
+#include "support/stored_history.h"
 #include "support/test_folders.h"
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
@@ -33,10 +39,17 @@ using olvenar_test::waitUntil;
 
 namespace {
 
+const QString kHistoryNotKept =
+    QStringLiteral("コマンド履歴を保存できません。履歴はこのウィンドウを閉じるまで使えます。");
+
 class StoreFaultTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { olvenar_test::takeMessageBoxes(); }
+    void TearDown() override
+    {
+        olvenar_test::takeMessageBoxes();
+        QDir::setCurrent(m_startFolder);
+    }
 
     // A store that remembers `input` and `script` for the two panes, closed again.
     void seed(const QString &input, const QString &script)
@@ -71,6 +84,70 @@ protected:
         EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
     }
 
+    // A file in each remembered folder, by which the panes show where they are.
+    void markFolders()
+    {
+        for (const QString &marker : {inputs.filePath(QStringLiteral("input-marker.txt")),
+                                      scripts.filePath(QStringLiteral("script-marker.pl"))}) {
+            QFile file(marker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    // A file in the folder `elsewhere`: opened, it moves the input pane there, and commands
+    // start there from then on (see startWhereTheTestStarted).
+    QString elsewhereFile() const
+    {
+        const QString path = elsewhere.filePath(QStringLiteral("other.txt"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("other\n");
+        return path;
+    }
+
+    static QStringList listedFiles(olvenar_test::RunWindow &w, int pane)
+    {
+        auto *list = w.window->findChild<QListWidget *>(QStringLiteral("File1(%1)").arg(pane));
+        QStringList names;
+        for (int i = 0; list && i < list->count(); ++i)
+            names << list->item(i)->text();
+        return names;
+    }
+
+    // What a folder holds, links as links: names, a file's bytes and permissions.
+    static QStringList contentsOf(const QString &folder)
+    {
+        QStringList contents;
+        for (const QFileInfo &entry :
+             QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                            QDir::NoDotAndDotDot,
+                                        QDir::Name)) {
+            QString line = entry.fileName() + QStringLiteral(" %1").arg(
+                                                  int(QFile::permissions(entry.filePath())), 0, 16);
+            if (entry.isSymLink())
+                line += QStringLiteral(" -> ") + entry.symLinkTarget();
+            else if (entry.isFile())
+                line += QStringLiteral(": ") + QString::fromUtf8(olvenar_test::fileBytes(entry.filePath()));
+            contents << line;
+        }
+        struct stat status = {};
+        if (::stat(QFile::encodeName(folder).constData(), &status) == 0)
+            contents << QStringLiteral("mode %1").arg(status.st_mode & 07777, 0, 8);
+        return contents;
+    }
+
+    static void runOnce(olvenar_test::RunWindow &w, const char *command)
+    {
+        w.input->resetText(QStringLiteral("x\n"));
+        ASSERT_TRUE(w.runToEnd(command));
+        EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
+    }
+
+    // A window without remembered folders opens in the current folder: each starts where the
+    // test started, not where the file opened last has left it.
+    void startWhereTheTestStarted() const { QDir::setCurrent(m_startFolder); }
+
+    const QString m_startFolder = QDir::currentPath();
     QTemporaryDir home;
     QString configFolder = home.filePath(QStringLiteral("config/olvenar"));
     QString settings = configFolder + QStringLiteral("/settings.sqlite3");
@@ -83,8 +160,10 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
         olvenar_test::rerunInChild(olvenar_test::asUnprivilegedUser());
         return;
     }
+    markFolders();
     for (const bool withStore : {true, false}) {
         SCOPED_TRACE(withStore ? "a store in the folder" : "no store yet");
+        startWhereTheTestStarted();
         ASSERT_TRUE(QDir().mkpath(configFolder));
         if (withStore)
             seed(inputs.path(), scripts.path());
@@ -95,12 +174,20 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
         ASSERT_TRUE(QFile::setPermissions(configFolder, QFile::ReadOwner | QFile::ExeOwner));
         {
             olvenar_test::RunWindow w(QString(), settings);
-            // The store cannot be opened where its log cannot be made: start-up says so, and
-            // the panes start on the current folder.
-            EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("設定ファイルを開けません")))
-                << settingsState(w).toStdString();
-            EXPECT_EQ(QDir(olvenar_test::paneOf(*w.window, 0)->folder()), QDir::current());
-            ASSERT_TRUE(olvenar_test::paneOf(*w.window, 0)->setFolder(elsewhere.path()).ok());
+            if (withStore) {
+                // Fault: the settings that could be read were not used at all. They are read,
+                // and the line says that what changes is not kept.
+                EXPECT_TRUE(listedFiles(w, 0).contains(QStringLiteral("input-marker.txt")));
+                EXPECT_TRUE(listedFiles(w, 1).contains(QStringLiteral("script-marker.pl")));
+                EXPECT_TRUE(settingsState(w).contains(kHistoryNotKept))
+                    << settingsState(w).toStdString();
+            } else {
+                // Nothing to read, and nowhere to make a store: start-up says so.
+                EXPECT_TRUE(settingsState(w).startsWith(QStringLiteral("設定ファイルを開けません")))
+                    << settingsState(w).toStdString();
+            }
+            // Opening a file elsewhere moves the input pane there, which cannot be stored.
+            w.window->openFiles({elsewhereFile()});
             EXPECT_TRUE(settingsState(w).contains(QStringLiteral("フォルダーを記憶できません")))
                 << settingsState(w).toStdString();
             expectRunsAndShowsNoMessage(w);
@@ -109,6 +196,122 @@ TEST_F(StoreFaultTest, ReadOnlyConfigurationFolder)
         EXPECT_EQ(olvenar_test::fileBytes(settings), before);
         EXPECT_EQ(QDir(configFolder).entryList(QDir::Files), filesBefore);
     }
+}
+
+// Fault: a link at the settings file's place led the store to its target: the database and its
+// log were made beside a missing or empty file, a linked notes.txt was narrowed to 0600, a
+// linked folder to 0700. A link is now a damaged store: set aside, its target untouched.
+TEST_F(StoreFaultTest, ALinkAtTheStoresPlaceIsSetAsideAndItsTargetLeftAlone)
+{
+    struct Case
+    {
+        const char *name;
+        QString linkAt;   // where the link stands
+        QString target;   // what it leads to
+        QByteArray bytes; // the target's, when it is a file; none: missing
+        bool folder;      // the target is a folder with a store in it
+        QString setAside; // the name the link has then
+    };
+    QTemporaryDir users;
+    const QString storeAside = QStringLiteral("settings.sqlite3.damaged-*");
+    const Case cases[] = {
+        {"a link to a missing file", settings, users.filePath(QStringLiteral("missing.db")), {},
+         false, storeAside},
+        {"a link to an empty file", settings, users.filePath(QStringLiteral("empty.db")), "", false,
+         storeAside},
+        {"a link to the user's notes", settings, users.filePath(QStringLiteral("notes.txt")),
+         "the user's notes\n", false, storeAside},
+        {"a link at the log's place", settings + QStringLiteral("-wal"),
+         users.filePath(QStringLiteral("log.txt")), "the user's log\n", false, storeAside + "-wal"},
+        {"a linked folder", configFolder, users.filePath(QStringLiteral("olvenar")), {}, true,
+         QStringLiteral("olvenar.damaged-*")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWhereTheTestStarted();
+        QDir(configFolder).removeRecursively();
+        QFile::remove(configFolder);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(configFolder).absolutePath()));
+        if (!c.folder) {
+            ASSERT_TRUE(QDir().mkpath(configFolder));
+        }
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(c.target));
+            RegistrySqlite(c.target + QStringLiteral("/settings.sqlite3"));
+            ASSERT_TRUE(QFile::setPermissions(c.target, QFile::Permissions(0x7755)));
+        } else if (!c.bytes.isNull()) {
+            QFile target(c.target);
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+            target.write(c.bytes);
+            target.close();
+            ASSERT_TRUE(QFile::setPermissions(c.target, QFile::Permissions(0x6644)));
+        }
+        const QStringList usersBefore = contentsOf(users.path());
+        const QStringList targetBefore = c.folder ? contentsOf(c.target) : QStringList();
+        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(),
+                            QFile::encodeName(c.linkAt).constData()),
+                  0);
+        {
+            olvenar_test::RunWindow w(QString(), settings);
+            // Said as what it was: a link, set aside, its target untouched.
+            EXPECT_TRUE(settingsState(w).startsWith(settingsLinkSetAsideText()))
+                << settingsState(w).toStdString();
+            // The new store takes the folders from now on.
+            w.window->openFiles({elsewhereFile()});
+            EXPECT_FALSE(settingsState(w).contains(QStringLiteral("フォルダーを記憶できません")))
+                << settingsState(w).toStdString();
+        }
+        EXPECT_EQ(contentsOf(users.path()), usersBefore);
+        if (c.folder) {
+            EXPECT_EQ(contentsOf(c.target), targetBefore);
+        }
+        EXPECT_FALSE(QFileInfo(c.linkAt).isSymLink()) << "the link stayed in the store's place";
+        const QStringList aside = QDir(QFileInfo(c.linkAt).absolutePath())
+                                      .entryList({c.setAside}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(QFileInfo(QFileInfo(c.linkAt).absolutePath() + QLatin1Char('/') + aside[0])
+                      .symLinkTarget(),
+                  c.target);
+        EXPECT_EQ(stored(0), QDir::toNativeSeparators(elsewhere.path()));
+        QDir(QFileInfo(c.linkAt).absolutePath()).remove(aside[0]);
+    }
+}
+
+// Fault: a settings file made read-only for a while left a -shm that only reads; once the file
+// could be written again, every start still said that the history was not kept.
+TEST_F(StoreFaultTest, AStoreReadOnlyForAWhileKeepsChangesAgainOnceWritable)
+{
+    if (olvenar_test::needsUnprivilegedChild()) {
+        olvenar_test::rerunInChild(olvenar_test::asUnprivilegedUser());
+        return;
+    }
+    seed(inputs.path(), scripts.path());
+    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner));
+    {
+        olvenar_test::RunWindow w(QString(), settings);
+        runOnce(w, "echo while read-only");
+        EXPECT_TRUE(settingsState(w).contains(kHistoryNotKept)) << settingsState(w).toStdString();
+    }
+    // Writable again: the next start keeps the history.
+    ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner));
+    {
+        olvenar_test::RunWindow w(QString(), settings);
+        runOnce(w, "echo writable again");
+        EXPECT_FALSE(settingsState(w).contains(kHistoryNotKept)) << settingsState(w).toStdString();
+        // And without a restart: read-only, then writable while the window is open.
+        ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner));
+    }
+    {
+        olvenar_test::RunWindow w(QString(), settings);
+        runOnce(w, "echo read-only once more");
+        EXPECT_TRUE(settingsState(w).contains(kHistoryNotKept)) << settingsState(w).toStdString();
+        ASSERT_TRUE(QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner));
+        runOnce(w, "echo kept at once");
+        EXPECT_FALSE(settingsState(w).contains(kHistoryNotKept)) << settingsState(w).toStdString();
+    }
+    EXPECT_EQ(olvenar_test::storedCommands(settings), (std::vector<std::string>{"echo kept at once",
+                                                          "echo read-only once more",
+                                                          "echo writable again"}));
 }
 
 TEST_F(StoreFaultTest, StoreFileReplacedByGarbage)

@@ -13,9 +13,11 @@
 #include "platform/run/exchange_file.h"
 #include "platform/run/exchange_folder.h"
 #include "platform/run/exchange_text.h"
+#include "support/rerun_in_child.h"
 #include "support/test_folders.h"
 
 #include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -124,6 +126,64 @@ TEST_F(CommandRunnerTest, KilledBySignalIsNotSuccess)
     const RunOutcome o = run("kill -9 $$");
     EXPECT_EQ(o.end, RunOutcome::End::Signalled);
     EXPECT_EQ(o.signal, SIGKILL);
+}
+
+TEST_F(CommandRunnerTest, ErrorOutputKeepsItsFirstAndLastPartAndSaysHowMuchIsLeftOut)
+{
+    const RunOutcome o = run("head -c 3000000 /dev/zero | tr '\\0' e >&2; echo ok");
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(result(), QStringLiteral("ok\n"));
+    EXPECT_GT(o.errorOutputDropped, 0);
+    EXPECT_EQ(o.errorOutput.size() + o.errorOutputTail.size() + o.errorOutputDropped, 3000000);
+    EXPECT_LE(o.errorOutput.size() + o.errorOutputTail.size(), CommandRunner::kErrorOutputKept);
+    EXPECT_EQ(o.errorOutput, QString(o.errorOutput.size(), QLatin1Char('e')));
+    EXPECT_LE(QFileInfo(folder.errorOutputPath()).size(), CommandRunner::kErrorOutputKept);
+}
+
+// Fault: after the program was killed outright, a command that it had started kept writing
+// until the disk was full. The program is killed here as the system would kill it; the
+// command and what it started, in its group and in a session of their own, end with it.
+TEST_F(CommandRunnerTest, AProgramKilledOutrightTakesItsRunAlong)
+{
+    const QString marks = qEnvironmentVariable("OLVENAR_TEST_MARKS");
+    if (olvenar_test::inChild()) {
+        // The program: starts the run, and waits to be killed.
+        const std::string line = olvenar::ComposeCommandLine(
+            ("yes > /dev/null & echo $! > '" + marks.toStdString() + "/writer'; "
+             "(setsid sh -c 'echo $$ > \"" + marks.toStdString() +
+             "/escaped\"; exec sleep 600' &); sleep 600")
+                .c_str(),
+            "", "", "");
+        ASSERT_TRUE(writeExchangeFile(folder.inputPath(), QString()));
+        runner.start(line, folder.inputPath(), folder.outputPath(), folder.errorOutputPath());
+        olvenar_test::waitUntil([] { return false; }, 60000);
+        return;
+    }
+    QTemporaryDir place;
+    const pid_t program = olvenar_test::startInChild({.what = "a program that runs a command",
+                                                      .environment = {{"OLVENAR_TEST_MARKS",
+                                                                       place.path().toStdString()}},
+                                                      .adjust = {},
+                                                      .scratch = {}});
+    ASSERT_GT(program, 0);
+    const auto pidIn = [&](const char *name) {
+        const QString path = place.filePath(QString::fromUtf8(name));
+        pid_t pid = 0;
+        olvenar_test::waitUntil(
+            [&] { return (pid = pid_t(olvenar_test::fileBytes(path).trimmed().toInt())) > 0; },
+            20000);
+        return pid;
+    };
+    const pid_t writer = pidIn("writer");
+    const pid_t escaped = pidIn("escaped");
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    ASSERT_GT(writer, 0);
+    ASSERT_GT(escaped, 0);
+    EXPECT_TRUE(olvenar_test::waitUntil([&] { return ::kill(writer, 0) != 0; }, 5000))
+        << "the command outlived the program";
+    EXPECT_TRUE(olvenar_test::waitUntil([&] { return ::kill(escaped, 0) != 0; }, 5000))
+        << "a process that left the command's group outlived the program";
 }
 
 TEST(ExchangeFolderTest, IsPrivateAndGoesAwayWithItsFiles)

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/command/command_line.h"
+#include "core/script/chain_script.h"
 #include "core/script/script_command.h"
+#include "core/script/script_header.h"
 #include "platform/run/ansi_exchange_text_win32.h"
 #include "platform/system/ansi_text_win32.h"
 #include "platform/run/interpreter_process_win32.h"
@@ -334,6 +336,73 @@ TEST_F(InterpreterProcessTest, ALongCommandIsSeenRunningUntilItEnds)
     // The inner interpreter ends with its program's status, and so does the outer one.
     EXPECT_TRUE(process.waitForEnd(10000));
     EXPECT_EQ(process.exitCode(), 5u);
+}
+
+// Fault: a program that the command started and left running outlived the run without a word.
+TEST_F(InterpreterProcessTest, WhatTheCommandLeavesRunningIsEndedAndCounted)
+{
+    const std::wstring idFile = folder + L"\\left id.txt";
+    const std::string sleeper = QuotePathForInterpreter(
+        utf8FromWide(thisProgramsFolder() + L"\\olvenar_test_sleeper.exe"),
+        CommandInterpreter::WindowsCmd);
+    writeFile(input, "");
+    InterpreterProcess process;
+    std::wstring error;
+    ASSERT_TRUE(process.start(ComposeCommandLine("start \"\" /b " + sleeper,
+                                                 "\"" + utf8FromWide(idFile) + "\"", "", ""),
+                              input, output, errorOutput, error))
+        << utf8FromWide(error);
+    HANDLE left = nullptr;
+    for (int waited = 0; waited < 600 && !left; ++waited) {
+        if (const std::optional<std::string> id = readFile(idFile); id && !id->empty())
+            left = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION,
+                               FALSE, DWORD(std::stoul(*id)));
+        else
+            Sleep(50);
+    }
+    ASSERT_TRUE(left) << "the program was never started";
+    EXPECT_TRUE(process.waitForEnd(10000)) << "the interpreter did not end";
+    // The program, and whatever else the system counts in the job beside it (Wine's own).
+    EXPECT_GE(process.endLeftovers(), 1);
+    EXPECT_EQ(WaitForSingleObject(left, 10000), DWORD(WAIT_OBJECT_0))
+        << "the program that the command left running outlived the run";
+    CloseHandle(left);
+}
+
+// Fault: a saved chain's step that held a tag ("#PDEF=") was read as one when the chain was
+// picked. In a batch file it is written without it, and runs as the steps run written as they
+// are: one step as a command line of its own, several as a pipeline of parenthesized steps.
+TEST_F(InterpreterProcessTest, ASavedChainWhoseStepsHoldTagsRunsAsTheyRan)
+{
+    const std::string text = "a #PDEF= #HINT 100%\nb #PDEF=\nc #hint\n";
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> steps;
+        std::string plain; // the steps as a command line
+    };
+    const Case cases[] = {
+        {"one step", {"find \"#PDEF=\""}, "find \"#PDEF=\""},
+        {"a pipeline", {"find \"#PDEF=\"", "find \"#HINT\""},
+         "(find \"#PDEF=\") | (find \"#HINT\")"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChainScript chain;
+        chain.description = "tags";
+        chain.steps = c.steps;
+        const std::string script = ChainScriptText(chain, CommandInterpreter::WindowsCmd);
+        EXPECT_TRUE(ReadScriptHeader(script).defaults.empty()) << script;
+        const std::wstring path = folder + L"\\chain.bat";
+        writeFile(path, script);
+        const Ran ran =
+            run(QuotePathForInterpreter(utf8Path(path), CommandInterpreter::WindowsCmd), text);
+        EXPECT_EQ(ran.exitCode, 0u) << ran.errorOutput;
+        const Ran plain = run(c.plain, text);
+        EXPECT_EQ(ran.output, plain.output) << ran.errorOutput;
+        EXPECT_NE(ran.output.find("a #PDEF= #HINT 100%\n"), std::string::npos) << ran.output;
+        EXPECT_EQ(ran.output.find("c #hint"), std::string::npos) << ran.output;
+    }
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include "platform/settings/registry_sqlite.h"
+#include "platform/settings/opened_settings.h"
 #include "support/processes_at_once.h"
+#include "support/rerun_in_child.h"
 #include "support/registry_suite.h"
 #include "support/test_folders.h"
 
@@ -76,6 +78,71 @@ protected:
     // In a folder that does not exist yet, as on a first start.
     QString path = dir.filePath(QStringLiteral("olvenar/settings.sqlite3"));
 };
+
+// What the window is told about a store that it may read but not write, and about a link set
+// aside in the store's place, and how a store that may be written again keeps changes again.
+TEST_F(RegistrySqliteTest, AStoreThatMayOnlyBeReadIsReadAndSaysSo)
+{
+    if (olvenar_test::needsUnprivilegedChild()) {
+        olvenar_test::rerunInChild(olvenar_test::asUnprivilegedUser());
+        return;
+    }
+    makeStore(path);
+    const QString folder = QFileInfo(path).absolutePath();
+
+    struct Case
+    {
+        const char *name;
+        QString readOnly; // the folder or the file
+    };
+    for (const Case &c : {Case{"a read-only folder", folder}, Case{"a read-only file", path}}) {
+        SCOPED_TRACE(c.name);
+        const SettingValue before = readFrom(path, kKey);
+        const QFile::Permissions writable = QFile::permissions(c.readOnly);
+        // Qt gives the owner what it is told for the "user" as well.
+        ASSERT_TRUE(QFile::setPermissions(c.readOnly,
+                                          writable & ~(QFile::WriteOwner | QFile::WriteUser)));
+        {
+            const OpenedSettings store = openSettings(path, 1000);
+            EXPECT_TRUE(store.opened);
+            EXPECT_TRUE(store.readOnly);
+            EXPECT_EQ(Regstry(*store.registry).ReadRegValue(kKey, kName), before);
+            const Regstry regstry(*store.registry);
+            regstry.WriteRegValue(kKey, kName, std::string("/x"), kRegSz);
+            EXPECT_EQ(regstry.ReadRegValue(kKey, kName), before); // refused
+            // Writable again while it is open: the next change is kept.
+            ASSERT_TRUE(QFile::setPermissions(c.readOnly, writable));
+            regstry.WriteRegValue(kKey, kName, std::string(c.name), kRegSz);
+        }
+        EXPECT_EQ(readFrom(path, kKey), SettingValue(std::string(c.name)));
+        // The log files that a read-only time left are no hindrance now.
+        for (const char *log : {"-wal", "-shm"}) {
+            const QString file = path + QLatin1String(log);
+            if (QFileInfo::exists(file)) {
+                EXPECT_TRUE(QFile::permissions(file) & QFile::WriteOwner) << log;
+            }
+        }
+    }
+}
+
+TEST_F(RegistrySqliteTest, ALinkInTheStoresPlaceIsSetAsideAndSaidToBeOne)
+{
+    QTemporaryDir users;
+    const QString notes = users.filePath(QStringLiteral("notes.txt"));
+    writeFile(notes, "the user's notes\n");
+    ASSERT_TRUE(QFile::setPermissions(notes, QFile::Permissions(0x6644)));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    ASSERT_TRUE(QFile::link(notes, path));
+    const OpenedSettings store = openSettings(path, 1000);
+    EXPECT_TRUE(store.opened);
+    EXPECT_TRUE(store.movedAsideLink);
+    EXPECT_FALSE(store.readOnly);
+    EXPECT_TRUE(QFileInfo(store.movedAside).isSymLink());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(olvenar_test::fileBytes(notes), QByteArray("the user's notes\n"));
+    EXPECT_EQ(QFile::permissions(notes), QFile::Permissions(0x6644));
+    EXPECT_EQ(QDir(users.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.txt")});
+}
 
 TEST_F(RegistrySqliteTest, ValuesSurviveReopeningTheFile)
 {

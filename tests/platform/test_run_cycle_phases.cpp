@@ -17,6 +17,8 @@
 
 #include "platform/files/document_text.h"
 #include "platform/run/run_cycle.h"
+#include "support/rerun_in_child.h"
+#include "support/small_disk.h"
 #include "support/test_folders.h"
 
 using olvenar_test::waitUntil;
@@ -291,6 +293,67 @@ TEST_F(RunCyclePhases, DestroyedWhileRunningItEndsTheCommandAndRemovesTheFolder)
     cycle.reset();
     EXPECT_TRUE(waitUntil([child] { return ::kill(child, 0) != 0; }, 5000));
     EXPECT_FALSE(QFileInfo::exists(folderPath));
+}
+
+// The files of a run in its private folder, but the lock file that marks it as the instance's.
+QStringList filesOfRuns(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    files.removeAll(QStringLiteral("instance.lock"));
+    return files;
+}
+
+// Fault: after a full disk, what a failed save had set aside stayed until a command ran, which
+// could no longer happen: no run worked until the program started again.
+TEST_F(RunCyclePhases, ASaveThatFailsForWantOfRoomLeavesNothingOfItsOwn)
+{
+    olvenar_test::SmallDisk disk(2 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    makeCycle(disk.path());
+    // A result that fills the disk, loaded as far as it came and marked as cut short.
+    start(request("head -c 3000000 /dev/zero", QStringLiteral("text\n")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(end->what, RunCycleEnd::What::Loaded);
+    EXPECT_EQ(cycle->outcome().cutShort, WriteRoom::DiskFull);
+    const LoadedResult full = cycle->takeResult();
+    EXPECT_EQ(full.cutShort, WriteRoom::DiskFull);
+    EXPECT_LT(full.document.size(), std::size_t(3000000));
+
+    // The next save makes its room from the files that the run before left.
+    start(request("tr a-z A-Z", QStringLiteral("text\n")));
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_EQ(end->what, RunCycleEnd::What::Loaded) << end->failure.systemMessage;
+    EXPECT_EQ(cycle->takeResult().cutShort, WriteRoom::Enough);
+    EXPECT_EQ(olvenar_test::fileBytes(cycle->exchangeFolder().outputPath()), QByteArray("TEXT\n"));
+
+    // An input larger than the disk: nothing of the run is left, and the room is back.
+    start(request("cat", QString(3 << 20, QLatin1Char('x'))));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(end->what, RunCycleEnd::What::SaveFailed);
+    EXPECT_NE(end->failure.systemMessage.find(std::strerror(ENOSPC)), std::string::npos);
+    EXPECT_EQ(filesOfRuns(cycle->exchangeFolder().path()), QStringList());
+    EXPECT_GT(disk.freeBytes(), (2 << 20) - (256 << 10));
+    cycle.reset(); // its folder goes before the disk does
+}
+
+// Fault: a result cut short by the limit on the size of files looked like any other.
+TEST_F(RunCyclePhases, AResultCutShortAtTheFileSizeLimitIsMarked)
+{
+    if (!olvenar_test::inChild()) {
+        olvenar_test::rerunInChild(olvenar_test::withFileSizeLimit(1 << 20));
+        return;
+    }
+    start(request("head -c 3000000 /dev/zero", QStringLiteral("text\n")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(end->what, RunCycleEnd::What::Loaded);
+    EXPECT_EQ(cycle->outcome().cutShort, WriteRoom::FileSizeLimit);
+    const LoadedResult result = cycle->takeResult();
+    EXPECT_EQ(result.cutShort, WriteRoom::FileSizeLimit);
+    EXPECT_EQ(result.document.size(), std::size_t(1 << 20));
+    start(request("head -c 1000 /dev/zero", QStringLiteral("text\n")));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(cycle->takeResult().cutShort, WriteRoom::Enough);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The real program, started as a user would start it: it makes its private working folder,
 // and whichever way it is asked to end, it leaves nothing behind.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -49,6 +51,40 @@ TEST_P(ProgramLifecycle, EndsCleanlyAndRemovesItsPrivateFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(AskedToEnd, ProgramLifecycle, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+// Fault: `olvenar some.fifo`, and `sleep 1e5 | olvenar /dev/stdin`, held the window's thread in
+// the open of the pipe: the window never came, and SIGTERM was ignored. The pipe is refused at
+// once now, and the program ends on request as ever.
+TEST(ProgramStart, APipeNamedOnTheCommandLineHoldsNothingUp)
+{
+    QTemporaryDir temporary;
+    const QString fifo = temporary.filePath(QStringLiteral("some.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &named : {fifo, QStringLiteral("/dev/stdin")}) {
+        SCOPED_TRACE(named.toStdString());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        // Its standard input is a pipe that nothing writes to and nothing closes.
+        program.start(QStringLiteral(OLVENAR_PROGRAM), {named});
+        ASSERT_TRUE(program.waitForStarted());
+        const QDir dir(temporary.path());
+        ASSERT_TRUE(olvenar_test::waitUntil(
+            [&] { return dir.entryList({QStringLiteral("olvenar-*")}, QDir::Dirs).size() == 1; },
+            30000));
+        QTest::qWait(500); // the file is opened after the window shows
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(program.processId()), SIGTERM);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        // Through its event loop, not by the signal after the event loop failed to end it.
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        EXPECT_LT(clock.elapsed(), 4000);
+    }
+}
 
 // Copies of the program started with one temporary folder, and what they leave in it.
 class Instances

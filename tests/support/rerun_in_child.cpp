@@ -69,14 +69,9 @@ std::vector<char *> pointers(std::vector<std::string> &texts)
     ::_exit(127);
 }
 
-} // namespace
-
-bool inChild()
-{
-    return !qEnvironmentVariableIsEmpty(kChildMark);
-}
-
-void rerunInChild(const ChildSetup &setup)
+// Starts the current test again in a child made by `setup`; gives the child and the read end of
+// the pipe through which a child that could not be made says why.
+std::pair<pid_t, int> startChild(const ChildSetup &setup)
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::vector<std::string> arguments = {
@@ -87,9 +82,9 @@ void rerunInChild(const ChildSetup &setup)
     std::vector<char *> envp = pointers(environment);
 
     int report[2];
-    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return {-1, -1};
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(report[0]);
         if (setup.adjust) {
@@ -100,12 +95,38 @@ void rerunInChild(const ChildSetup &setup)
         failInChild(report[1], "starting the test program");
     }
     ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return {-1, -1};
+    }
+    return {child, report[0]};
+}
+
+} // namespace
+
+bool inChild()
+{
+    return !qEnvironmentVariableIsEmpty(kChildMark);
+}
+
+pid_t startInChild(const ChildSetup &setup)
+{
+    const auto [child, report] = startChild(setup);
+    if (report >= 0)
+        ::close(report);
+    return child;
+}
+
+void rerunInChild(const ChildSetup &setup)
+{
+    const auto [child, report] = startChild(setup);
+    ASSERT_GE(child, 0);
     int error = 0;
     char step[200] = {};
-    const bool failed = ::read(report[0], &error, sizeof error) == sizeof error;
+    const bool failed = ::read(report, &error, sizeof error) == sizeof error;
     if (failed)
-        [[maybe_unused]] const ssize_t ignored = ::read(report[0], step, sizeof step - 1);
-    ::close(report[0]);
+        [[maybe_unused]] const ssize_t ignored = ::read(report, step, sizeof step - 1);
+    ::close(report);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!setup.scratch.empty())

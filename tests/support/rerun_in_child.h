@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/types.h>
 
 namespace olvenar_test {
 
@@ -37,6 +38,11 @@ bool inChild();
 // Runs the current test in a child made by `setup` and gives its outcome to the current
 // test: passed, failed, or skipped, with the reason, when the child could not be made.
 void rerunInChild(const ChildSetup &setup);
+
+// Starts the current test in a child made by `setup` and goes on at once: the caller does
+// something to the child while it runs (ends it, as the system would), and waits for it. -1
+// when no child could be started.
+pid_t startInChild(const ChildSetup &setup);
 
 // True where folder permissions do not bind this process (root) and a test of what they
 // refuse must run in a child made by asUnprivilegedUser().

@@ -91,6 +91,21 @@ TEST(FailureText, EachFailureReadsAsTheWindowSaysIt)
          {.kind = FailureKind::NoDrive, .subject = "relative/path"},
          "「relative/path」を含むドライブが見つかりません。"},
         {"no drive named", {.kind = FailureKind::NoDrive}, "ドライブが見つかりません。"},
+        {"a pipe",
+         {.kind = FailureKind::NotAPlainFile,
+          .subject = "/tmp/log.fifo",
+          .special = olvenar::SpecialFile::Pipe},
+         "/tmp/log.fifo: パイプ（FIFO）は読み込めません。通常のファイルではなく、終わりのない"
+         "データや、書き込まれるまで待ち続けるデータを読むおそれがあるため、拒否しました。"},
+        {"a device",
+         {.kind = FailureKind::NotAPlainFile,
+          .subject = "/dev/zero",
+          .special = olvenar::SpecialFile::CharacterDevice},
+         "/dev/zero: キャラクターデバイスは読み込めません。通常のファイルではなく、終わりのない"
+         "データや、書き込まれるまで待ち続けるデータを読むおそれがあるため、拒否しました。"},
+        {"memory refused",
+         {.kind = FailureKind::OutOfMemory, .subject = "/tmp/big.txt", .size = 2147483648},
+         "/tmp/big.txt: メモリが足りないため読み込めません (2147483648 バイト)。"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -65,7 +65,12 @@ olvenar::Result<FolderListing> readFolder(const QString &folder, const QString &
     const QDir dir(folder);
     listing.subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     const std::string patternList = pattern.toStdString();
-    for (const QString &name : dir.entryList(QDir::Files, QDir::NoSort)) {
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files, QDir::NoSort)) {
+        // The list leaves pipes, sockets and devices out, and so links to them: a click would
+        // only be refused (see openPlainFile).
+        if (!entry.isFile())
+            continue;
+        const QString name = entry.fileName();
         if (olvenar::MatchesFilePattern(name.toStdString(), patternList))
             listing.files.append(name);
     }

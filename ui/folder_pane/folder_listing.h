@@ -8,7 +8,8 @@
 // One folder as a pane shows it: its subfolders and the files that match the pane's pattern,
 // each sorted as a person sorts names (letter case ignored, numbers by value: "file2" before
 // "file10"). Hidden entries (names that start with ".") are left out, as the platforms' own
-// lists leave them out.
+// lists leave them out, and so are pipes, sockets, devices and links to them, which hold no
+// text to load.
 struct FolderListing
 {
     QStringList subfolders;

@@ -7,6 +7,7 @@
 
 #include "core/settings/remembered_folders.h"
 #include "platform/files/input_file.h"
+#include "platform/files/out_of_memory.h"
 #include "platform/files/text_limit.h"
 #include "ui/input/outside_files.h"
 #include "ui/input/status_location.h"
@@ -139,8 +140,12 @@ void InputLoader::load(const QString &path)
             auto loaded = std::make_shared<LoadedInputFile>();
             loaded->path = path;
             loaded->document = readInputDocument(path);
-            if (loaded->document)
-                loaded->rows = olvenar::BuildRowIndex(*loaded->document);
+            try {
+                if (loaded->document)
+                    loaded->rows = olvenar::BuildRowIndex(*loaded->document);
+            } catch (const std::bad_alloc &) {
+                loaded->document = outOfMemoryFailure(path, qint64(loaded->document->size()));
+            }
             return loaded;
         },
         [this](std::shared_ptr<LoadedInputFile> loaded) { onLoaded(std::move(loaded)); });

@@ -33,6 +33,24 @@ QString notTextText(const Failure &failure)
     return refused + QStringLiteral(" (%1 文字を含みます)").arg(character);
 }
 
+// What a special file is, in the words of a user who picked it by its name.
+QString specialFileText(olvenar::SpecialFile special)
+{
+    switch (special) {
+    case olvenar::SpecialFile::Pipe:
+        return QStringLiteral("パイプ（FIFO）");
+    case olvenar::SpecialFile::Socket:
+        return QStringLiteral("ソケット");
+    case olvenar::SpecialFile::CharacterDevice:
+        return QStringLiteral("キャラクターデバイス");
+    case olvenar::SpecialFile::BlockDevice:
+        return QStringLiteral("ブロックデバイス");
+    case olvenar::SpecialFile::Other:
+        break;
+    }
+    return QStringLiteral("特殊なファイル");
+}
+
 } // namespace
 
 QString failureText(const Failure &failure)
@@ -93,6 +111,18 @@ QString failureText(const Failure &failure)
                          .arg(failure.column));
     case FailureKind::Busy:
         return QStringLiteral("前の処理が終わっていません。終わってから、もう一度お試しください。");
+    case FailureKind::NotAPlainFile:
+        return namingSubject(
+            failure, QStringLiteral("%1は読み込めません。通常のファイルではなく、終わりのない"
+                                    "データや、書き込まれるまで待ち続けるデータを読むおそれが"
+                                    "あるため、拒否しました。")
+                         .arg(specialFileText(failure.special)));
+    case FailureKind::OutOfMemory:
+        if (failure.size < 0)
+            return namingSubject(failure, QStringLiteral("メモリが足りないため読み込めません。"));
+        return namingSubject(failure,
+                             QStringLiteral("メモリが足りないため読み込めません (%1 バイト)。")
+                                 .arg(QLocale::c().toString(qint64(failure.size))));
     case FailureKind::NoDrive:
         if (failure.subject.empty())
             return QStringLiteral("ドライブが見つかりません。");

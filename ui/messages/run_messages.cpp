@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QLocale>
 
+#include "ui/messages/failure_text.h"
+
 namespace {
 
 const QString &folderNotMade()
@@ -36,7 +38,12 @@ QString reason(const olvenar::Failure &failure)
                               "%2 バイト)")
             .arg(QLocale::c().toString(qint64(failure.limit)),
                  QLocale::c().toString(qint64(failure.size)));
-    return QString::fromStdString(failure.systemMessage);
+    if (failure.kind == olvenar::FailureKind::System)
+        return QString::fromStdString(failure.systemMessage);
+    // The file stands on a line of its own below.
+    olvenar::Failure unnamed = failure;
+    unnamed.subject.clear();
+    return failureText(unnamed);
 }
 
 // What could not be done, why, the file or folder concerned, and what else is known.
@@ -87,4 +94,45 @@ QString resultNotLoadedMessage(const olvenar::Failure &failure, const QString &o
 QString resultNotLoadedStatus(const olvenar::Failure &failure)
 {
     return QStringLiteral("結果を読み込めませんでした: ") + reason(failure);
+}
+
+QString errorOutputText(const QString &head, qint64 dropped, const QString &tail)
+{
+    if (dropped <= 0)
+        return head + tail;
+    return head + QStringLiteral("\n…（%1 バイト省略）…\n").arg(QLocale::c().toString(dropped)) +
+           tail;
+}
+
+QString errorOutputOverflowNote(qint64 limit)
+{
+    return QStringLiteral("エラー出力が上限 (%1 MB) を超えたため、コマンドを停止しました。")
+        .arg(limit >> 20);
+}
+
+QString leftoverProcessesNote(int count)
+{
+    return QStringLiteral("コマンドの終了後も動いていたプロセス %1 個を停止しました。").arg(count);
+}
+
+QString cutShortByFullDiskNote()
+{
+    return QStringLiteral("ディスクに空きがないため、結果が途中で切れている可能性があります。");
+}
+
+QString cutShortByFileSizeLimitNote()
+{
+    return QStringLiteral("ファイルサイズの上限 (ulimit -f) に達したため、結果が途中で"
+                          "切れている可能性があります。");
+}
+
+QString moveUpIncompleteQuestion()
+{
+    return QStringLiteral("この結果は途中で切れている可能性があります。"
+                          "それでも入力エリアに移動しますか？");
+}
+
+QString saveIncompleteQuestion()
+{
+    return QStringLiteral("この結果は途中で切れている可能性があります。それでも保存しますか？");
 }

@@ -15,6 +15,7 @@
 #include "ui/folder_pane/folder_memory.h"
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/messages/failure_text.h"
+#include "ui/messages/settings_messages.h"
 #include "ui/window/window_host.h"
 
 PanesController::PanesController(WindowHost &host, const OpenedSettings &store, QObject *parent)
@@ -111,7 +112,12 @@ void PanesController::showSettingsState()
         QStringLiteral("設定ファイル: ") + QDir::toNativeSeparators(m_store.location);
     if (!m_store.opened)
         said << QStringLiteral("設定ファイルを開けません。記憶したフォルダーは使えません。");
-    if (!m_store.movedAside.isEmpty()) {
+    if (m_store.readOnly)
+        said << settingsReadOnlyText();
+    if (!m_store.movedAside.isEmpty() && m_store.movedAsideLink) {
+        said << settingsLinkSetAsideText();
+        details += QLatin1Char('\n') + settingsLinkSetAsideDetails(m_store.movedAside);
+    } else if (!m_store.movedAside.isEmpty()) {
         said << QStringLiteral("設定ファイルが壊れていたため、新しく作りました。");
         details += QStringLiteral("\n壊れていたファイル: ")
                    + QDir::toNativeSeparators(m_store.movedAside);

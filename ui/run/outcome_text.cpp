@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "platform/run/interpreter.h"
+#include "ui/messages/run_messages.h"
 
 namespace {
 
@@ -143,6 +144,17 @@ OutcomeText explainOutcome(const RunOutcome &outcome, olvenar::StatusMeaning mea
         // The command's own words stay beside the tool's.
         if (const QString error = firstLine(outcome.errorOutput); !error.isEmpty())
             said.text += QStringLiteral(" — ") + error;
+    }
+    // What the tool did or found beyond the command's own end.
+    if (outcome.errorOutputOverflowed)
+        said.text += QStringLiteral("　") + errorOutputOverflowNote(CommandRunner::kErrorOutputLimit);
+    if (outcome.leftoverProcesses > 0)
+        said.text += QStringLiteral("　") + leftoverProcessesNote(outcome.leftoverProcesses);
+    if (outcome.cutShort != WriteRoom::Enough) {
+        said.text += QStringLiteral("　") + (outcome.cutShort == WriteRoom::FileSizeLimit
+                                                ? cutShortByFileSizeLimitNote()
+                                                : cutShortByFullDiskNote());
+        said.tone = OutcomeTone::Failure;
     }
     return said;
 }

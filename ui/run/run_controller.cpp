@@ -191,12 +191,16 @@ void RunController::showResult(RunRecord &record)
 {
     LoadedResult loaded = m_cycle->takeResult();
     record.report = loaded.report;
+    record.cutShort = loaded.cutShort;
     TextView *area = m_host.controls().result;
     // One step that Ctrl+Z in the result area takes back: a run that went wrong never loses
     // the result before it.
     area->replaceWholeText(loaded.document, TextOrigin::Run, std::move(loaded.rows));
-    // Move up asks before it passes on what a run that went wrong wrote.
-    m_questionable = record.succeeded() ? olvenar::TextDocument() : area->document();
+    // Move up asks before it passes on what a run that went wrong wrote, or a result that may
+    // be cut short.
+    const bool whole = record.cutShort == WriteRoom::Enough;
+    m_questionable = record.succeeded() && whole ? olvenar::TextDocument() : area->document();
+    m_questionableIsCutShort = !whole;
 }
 
 void RunController::showFailure(const RunCycleEnd &end)
@@ -268,9 +272,11 @@ void RunController::moveUp()
     question.objectName = QStringLiteral("MoveUpQuestion");
     question.text = empty ? QStringLiteral("結果エリアは空です。入力エリアを空にしますか？\n\n"
                                            "入力エリアの今のテキストは Ctrl+Z で戻せます。")
-                          : QStringLiteral("結果エリアは、うまく終わらなかった実行の出力です。"
-                                           "入力エリアに移しますか？\n\n"
-                                           "入力エリアの今のテキストは Ctrl+Z で戻せます。");
+                     : m_questionableIsCutShort
+                         ? moveUpIncompleteQuestion()
+                         : QStringLiteral("結果エリアは、うまく終わらなかった実行の出力です。"
+                                          "入力エリアに移しますか？\n\n"
+                                          "入力エリアの今のテキストは Ctrl+Z で戻せます。");
     question.acceptText = QStringLiteral("上に移動");
     question.acceptObjectName = QStringLiteral("MoveUpAnyway");
     m_host.ask(question, [this](bool goOn) {

@@ -88,4 +88,5 @@ private:
     // What a run that did not end well wrote, while the result area may show it: Move up of
     // it, as of an empty result, asks first.
     olvenar::TextDocument m_questionable;
+    bool m_questionableIsCutShort = false;
 };

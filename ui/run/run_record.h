@@ -34,6 +34,8 @@ struct RunRecord
     // user let the run replace with "〓".
     std::int64_t replacedCharacters = 0;
     OutputReport report;                // how the output read; for a loaded result
+    // Not Enough: the result may have been cut short for want of room on the disk.
+    WriteRoom cutShort = WriteRoom::Enough;
     qint64 elapsedMs = 0;               // from the click
 
     bool loaded() const { return end.what == RunCycleEnd::What::Loaded; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "ui/messages/run_messages.h"
 #include "ui/widgets/elided_label.h"
 
 namespace {
@@ -100,9 +101,8 @@ void StatusLine::showOutcome(const RunOutcome &outcome, const OutcomeText &text)
 {
     showMessage(text.text);
     setTone(text.tone);
-    m_errorOutput = outcome.errorOutput;
-    if (outcome.errorOutputTruncated)
-        m_errorOutput += QStringLiteral("\n…(以下省略)");
+    m_errorOutput =
+        errorOutputText(outcome.errorOutput, outcome.errorOutputDropped, outcome.errorOutputTail);
     if (!m_errorOutput.trimmed().isEmpty()) {
         m_message->setToolTip(text.text + QStringLiteral("\n\n") + m_errorOutput.left(4000));
         m_details->show();

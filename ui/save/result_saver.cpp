@@ -12,6 +12,7 @@
 #include "ui/folder_pane/folder_pane.h"
 #include "ui/messages/encoding_messages.h"
 #include "ui/messages/failure_text.h"
+#include "ui/messages/run_messages.h"
 #include "ui/panes/panes_controller.h"
 #include "ui/run/run_record.h"
 #include "ui/save/save_result_dialog.h"
@@ -44,8 +45,12 @@ ResultSaver::~ResultSaver()
 
 void ResultSaver::followRun(const RunRecord &record)
 {
-    if (record.loaded())
-        m_resultFormat = record.format;
+    if (!record.loaded())
+        return;
+    m_resultFormat = record.format;
+    m_cutShort = record.cutShort == WriteRoom::Enough
+                     ? olvenar::TextDocument()
+                     : m_host.controls().result->document();
 }
 
 void ResultSaver::updateAction()
@@ -55,8 +60,28 @@ void ResultSaver::updateAction()
 
 void ResultSaver::askForFile()
 {
-    if (m_host.controls().result->document().empty() || m_saveUnderWay)
+    const olvenar::TextDocument &shown = m_host.controls().result->document();
+    if (shown.empty() || m_saveUnderWay)
         return;
+    // A result that may be cut short for want of room is saved only when the user says so.
+    if (!m_cutShort.empty() && shown.sharesBytesWith(m_cutShort)) {
+        Question question;
+        question.text = saveIncompleteQuestion();
+        question.objectName = QStringLiteral("SaveIncompleteQuestion");
+        question.acceptText = QStringLiteral("保存する");
+        question.acceptObjectName = QStringLiteral("SaveAnyway");
+        question.warning = true;
+        m_host.ask(question, [this](bool goOn) {
+            if (goOn)
+                chooseFile();
+        });
+        return;
+    }
+    chooseFile();
+}
+
+void ResultSaver::chooseFile()
+{
     const QString folder =
         m_lastFolder.isEmpty() ? m_panes.pane(olvenar::kInputPane)->folder() : m_lastFolder;
     auto *dialog = new SaveResultDialog(folder, m_resultFormat, m_host.windowWidget());

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/document/text_document.h"
 #include "core/result/result.h"
 #include "core/text/exchange_format.h"
 
@@ -30,6 +31,7 @@ public:
 private:
     void updateAction();
     void askForFile();
+    void chooseFile();
     void confirmAndSave(const QString &path, const olvenar::ExchangeFormat &format);
     void save(const QString &path, const olvenar::ExchangeFormat &format, bool replaceUnencodable);
     void onSaved();
@@ -39,6 +41,8 @@ private:
     PanesController &m_panes;
     QAction *m_action = nullptr;
     olvenar::ExchangeFormat m_resultFormat; // of the run that made the result
+    // A result that may be cut short for want of room, while the result area may show it.
+    olvenar::TextDocument m_cutShort;
     QFutureWatcher<olvenar::Result<void>> m_saving;
     bool m_saveUnderWay = false; // from the confirmed choice to the write's end
     QString m_lastFolder;
