@@ -36,6 +36,7 @@
 #include "support/small_disk.h"
 #include "support/test_folders.h"
 #include "support/watchdog.h"
+#include "ui/messages/run_messages.h"
 #include "ui/run/run_controller.h"
 #include "ui/script/hint_window.h"
 #include "ui/main_window/main_window.h"
@@ -646,6 +647,19 @@ TEST_F(RunFaultTest, AResultCutShortAtTheFileSizeLimitIsSaid)
         << w.status->message().toStdString();
     EXPECT_EQ(w.status->tone(), OutcomeTone::Failure);
     EXPECT_EQ(w.result->text().size(), kLimit);
+    // Passing such a result on is asked about first: Move up and Save.
+    for (QAction *save : w.window->findChildren<QAction *>(QStringLiteral("SaveResult")))
+        save->trigger();
+    auto *saveQuestion = w.window->findChild<QMessageBox *>(QStringLiteral("SaveIncompleteQuestion"));
+    ASSERT_NE(saveQuestion, nullptr);
+    EXPECT_EQ(saveQuestion->text(), saveIncompleteQuestion());
+    saveQuestion->reject();
+    w.click(w.controls().moveUp);
+    auto *moveUpQuestion = w.window->findChild<QMessageBox *>(QStringLiteral("MoveUpQuestion"));
+    ASSERT_NE(moveUpQuestion, nullptr);
+    EXPECT_EQ(moveUpQuestion->text(), moveUpIncompleteQuestion());
+    moveUpQuestion->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     expectNothingLost(w, text);
     expectRunsAgain(w);
 }
