@@ -10,6 +10,7 @@
 
 #include "core/command/command_line.h"
 #include "platform/files/out_of_memory.h"
+#include "platform/run/command_parameters.h"
 #include "platform/run/exchange_text.h"
 
 namespace {
@@ -144,7 +145,22 @@ olvenar::Result<void> RunCycle::start(RunRequest request)
     m_stopBeforeStart = false;
     m_outputOverflowed = false;
     m_errorOutputOverflowed = false;
+    olvenar::Result<std::array<std::string, 3>> parameters = parametersForCommand(
+        m_request.parameters, m_request.format, m_request.replaceUnencodable);
     enter(Phase::Saving);
+    if (!parameters) {
+        // A parameter that the run's encoding cannot hold is asked about before anything is
+        // written, as a character of the text is; the end comes after this call returns.
+        QMetaObject::invokeMethod(
+            this,
+            [this, failure = parameters.failure()] {
+                if (m_phase == Phase::Saving)
+                    finish({RunCycleEnd::What::SaveFailed, failure});
+            },
+            Qt::QueuedConnection);
+        return {};
+    }
+    m_parameterBytes = std::move(parameters).value();
     const bool reuseOutput = outputMatchesInput();
     m_loadedBuffer.reset();
     m_loadedOutputSettled = false;
@@ -238,9 +254,11 @@ void RunCycle::onSaved()
         finish({RunCycleEnd::What::StoppedWhileSaving, {}});
         return;
     }
-    m_commandLine = olvenar::ComposeCommandLine(
-        m_request.command.toStdString(), m_request.parameters[0].toStdString(),
-        m_request.parameters[1].toStdString(), m_request.parameters[2].toStdString());
+    // The command in the file system's encoding, the parameters in the run's (Shift-JIS for a
+    // script written in it).
+    m_commandLine = olvenar::ComposeCommandLine(m_request.command.toStdString(),
+                                                m_parameterBytes[0], m_parameterBytes[1],
+                                                m_parameterBytes[2]);
     enter(Phase::Running);
     m_runner->start(m_commandLine, m_folder.inputPath(), m_folder.outputPath(),
                     m_folder.errorOutputPath());

@@ -175,6 +175,7 @@ private:
     bool m_stopBeforeStart = false;
     RunRequest m_request;
     std::string m_commandLine;
+    std::array<std::string, 3> m_parameterBytes; // as the command is given them
     RunOutcome m_outcome;
     LoadedResult m_result;
     qint64 m_largestResult = -1;

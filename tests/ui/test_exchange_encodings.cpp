@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -83,11 +84,14 @@ protected:
     {
         return olvenar_test::fileBytes(QDir(files.path()).filePath(QStringLiteral("sent.bin")));
     }
-    // Clicks a script in the script pane, as the user does.
-    void pickScript(const QString &name)
+    // Clicks a script in the script pane, as the user does; in the folder of the test's files,
+    // or in the one the pane shows.
+    void pickScript(const QString &name, bool inFilesFolder = true)
     {
         FolderPane *pane = olvenar_test::paneOf(*w->window, 1);
-        ASSERT_TRUE(pane->setFolder(files.path()).ok());
+        if (inFilesFolder) {
+            ASSERT_TRUE(pane->setFolder(files.path()).ok());
+        }
         ASSERT_TRUE(pane->refresh().ok());
         auto *list = w->window->findChild<QListWidget *>(QStringLiteral("File1(1)"));
         const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
@@ -212,6 +216,45 @@ TEST_F(ExchangeEncodingTest, AShiftJisPerlScriptRunsInShiftJis)
     runPicked();
     EXPECT_EQ(w->result->text(), QStringLiteral("16 日本の～①\n"));
     EXPECT_FALSE(w->status->message().contains(QStringLiteral("スクリプトに合わせました")));
+}
+
+// Fault: the parameter "：" of a Shift-JIS script reached it as the UTF-8 bytes EF BC 9A, which
+// it printed into its Shift-JIS output: "1�啾lpha" where "1：alpha" belongs.
+TEST_F(ExchangeEncodingTest, ParametersReachALegacyScriptInItsEncodingAndItsPathStaysAsItIs)
+{
+    struct Case
+    {
+        const char *encoding; // as iconv names it
+        const char *name;     // a folder of the file system's own UTF-8 names
+    };
+    for (const Case &c : {Case{"CP932", "記号/sjis.pl"}, Case{"EUC-JP", "記号/euc.pl"}}) {
+        SCOPED_TRACE(c.encoding);
+        ASSERT_TRUE(QDir(files.path()).mkpath(QStringLiteral("記号")));
+        writeFile(QDir(files.path()).filePath(QString::fromUtf8(c.name)),
+                  iconvTo(c.encoding, "#PDEF=：\n# 行番号と引数を前に付けます。\n"
+                                      "while (<STDIN>) { print \"$.$ARGV[0]$_\"; }\n"));
+        w->input->resetText(QStringLiteral("alpha\n"));
+        FolderPane *pane = olvenar_test::paneOf(*w->window, 1);
+        ASSERT_TRUE(pane->setFolder(QDir(files.path()).filePath(QStringLiteral("記号"))).ok());
+        pickScript(QFileInfo(QString::fromUtf8(c.name)).fileName(), false);
+        EXPECT_EQ(w->window->findChild<QLineEdit *>(QStringLiteral("p1(0)"))->text(),
+                  QStringLiteral("："));
+        runPicked();
+        EXPECT_EQ(w->result->text(), QStringLiteral("1：alpha\n"));
+    }
+
+    // A parameter that the encoding cannot hold is asked about as a character of the text is.
+    pickScript(QStringLiteral("sjis.pl"), false);
+    w->window->findChild<QLineEdit *>(QStringLiteral("p1(0)"))->setText(QStringLiteral("😀"));
+    w->startRun(w->command->text().toUtf8().constData());
+    ASSERT_TRUE(olvenar_test::waitUntil(
+        [&] { return w->window->findChild<QMessageBox *>(QStringLiteral("UnencodableMessage")); }));
+    auto *question = w->window->findChild<QMessageBox *>(QStringLiteral("UnencodableMessage"));
+    EXPECT_TRUE(question->text().contains(QStringLiteral("引数1 の 1 文字目"))) << question->text().toStdString();
+    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("RunReplacing")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(olvenar_test::waitUntil([&] { return w->result->text() == QStringLiteral("1〓alpha\n"); }))
+        << w->result->text().toStdString();
 }
 
 TEST_F(ExchangeEncodingTest, AnEucJpAwkScriptRunsInEucJp)

@@ -19,23 +19,33 @@ QString counted(qint64 count)
     return QLocale(QLocale::Japanese).toString(count);
 }
 
+// Where the first such character stands: in the text by line and column, or in a parameter,
+// which has no lines (the failure names it), by column.
+QString placeOf(const olvenar::Failure &failure)
+{
+    if (failure.line <= 0 && !failure.subject.empty())
+        return QStringLiteral("%1 の %2 文字目")
+            .arg(QString::fromStdString(failure.subject), counted(failure.column));
+    return QStringLiteral("%1 行目 %2 文字目").arg(counted(failure.line), counted(failure.column));
+}
+
 } // namespace
 
 QString unencodableMessage(const olvenar::Failure &failure, const QString &encoding,
                            const QString &action)
 {
     return QStringLiteral("文字コード %1 では表せない文字があります。\n\n"
-                          "最初の文字: %2（%3 行目 %4 文字目）\n"
-                          "表せない文字の数: %5 個\n\n"
-                          "別の文字コードを選ぶか、表せない文字を「〓」に置き換えて%6できます。")
-        .arg(encoding, describeCharacter(failure.character.value_or(0xFFFD)), counted(failure.line),
-             counted(failure.column), counted(failure.size), action);
+                          "最初の文字: %2（%3）\n"
+                          "表せない文字の数: %4 個\n\n"
+                          "別の文字コードを選ぶか、表せない文字を「〓」に置き換えて%5できます。")
+        .arg(encoding, describeCharacter(failure.character.value_or(0xFFFD)), placeOf(failure),
+             counted(failure.size), action);
 }
 
 QString unencodableStatus(const olvenar::Failure &failure, const QString &encoding)
 {
-    return QStringLiteral("%1 では表せない文字が %2 個あります（最初は %3 行目 %4 文字目）")
-        .arg(encoding, counted(failure.size), counted(failure.line), counted(failure.column));
+    return QStringLiteral("%1 では表せない文字が %2 個あります（最初は %3）")
+        .arg(encoding, counted(failure.size), placeOf(failure));
 }
 
 QString scriptEncodingNote(const QString &encoding)
