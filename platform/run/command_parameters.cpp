@@ -9,8 +9,8 @@ namespace {
 
 bool isLegacyMultibyte(olvenar::ExchangeEncoding encoding)
 {
-    return encoding == olvenar::ExchangeEncoding::ShiftJis
-           || encoding == olvenar::ExchangeEncoding::EucJp;
+    return encoding == olvenar::ExchangeEncoding::ShiftJis ||
+           encoding == olvenar::ExchangeEncoding::EucJp;
 }
 
 } // namespace
@@ -30,8 +30,7 @@ parametersForCommand(const std::array<QString, 3> &parameters,
         }
         TextEncoder encoder(icuEncodingName(format.encoding), false, false);
         QByteArray encoded;
-        encoder.encode(std::string_view(utf8.constData(), std::size_t(utf8.size())), true,
-                       encoded);
+        encoder.encode(std::string_view(utf8.constData(), std::size_t(utf8.size())), true, encoded);
         const UnencodableCharacters &lacking = encoder.unencodable();
         if (lacking.count > 0 && !replaceUnencodable)
             return olvenar::Failure{.kind = olvenar::FailureKind::Unencodable,

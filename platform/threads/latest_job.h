@@ -17,8 +17,7 @@
 // The answer reaches the receiver's thread through its event loop, so nothing is shared with
 // the worker but what the job took along. Destroying the object stops the jobs and waits for
 // them, so that none outlives what it reports to.
-template <class Answer>
-class LatestJob
+template <class Answer> class LatestJob
 {
 public:
     // `receiver` lives on the thread that answers arrive on; an answer for a receiver that is
@@ -53,7 +52,8 @@ public:
                 return;
             QMetaObject::invokeMethod(
                 receiver.data(),
-                [answer = std::move(answer), done = std::move(done), generation, current]() mutable {
+                [answer = std::move(answer), done = std::move(done), generation,
+                 current]() mutable {
                     if (*current == generation)
                         done(std::move(answer));
                 },

@@ -23,7 +23,7 @@ TEST(ExchangeFormatForRun, AScriptOfItsOwnEncodingLeadsUntilTheMenuSpeaksForIt)
         bool followsScript;
     };
     const Case cases[] = {
-        {std::nullopt, false, ExchangeEncoding::Utf8, false},      // a command typed by hand
+        {std::nullopt, false, ExchangeEncoding::Utf8, false}, // a command typed by hand
         {ExchangeEncoding::ShiftJis, false, ExchangeEncoding::ShiftJis, true},
         {ExchangeEncoding::EucJp, false, ExchangeEncoding::EucJp, true},
         {ExchangeEncoding::ShiftJis, true, ExchangeEncoding::Utf8, false}, // the user picked

@@ -10,8 +10,7 @@ namespace olvenar_test {
 
 namespace {
 
-template <class Feature>
-Feature &featureOf(MainWindow &window, const char *name)
+template <class Feature> Feature &featureOf(MainWindow &window, const char *name)
 {
     Feature *feature = window.findChild<Feature *>(QString::fromLatin1(name));
     Q_ASSERT(feature);

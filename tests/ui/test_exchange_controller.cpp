@@ -19,7 +19,9 @@ class ExchangeControllerTest : public ::testing::Test
 protected:
     QString shown()
     {
-        return host.windowWidget()->findChild<ElidedLabel *>(QStringLiteral("ExchangeState"))->fullText();
+        return host.windowWidget()
+            ->findChild<ElidedLabel *>(QStringLiteral("ExchangeState"))
+            ->fullText();
     }
     void choose(const char *item)
     {

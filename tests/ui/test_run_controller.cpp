@@ -3,8 +3,8 @@
 // not end well, and the status line says what a run replaced.
 #include <QAbstractButton>
 #include <QAction>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>

@@ -52,8 +52,9 @@ HistoryController::HistoryController(WindowHost &host, olvenar::CommandHistorySt
     });
 
     // Inside the field's own rectangle, at its right end: the layout keeps its places.
-    m_listButton = ui.command->addAction(m_host.windowWidget()->style()->standardIcon(QStyle::SP_ArrowDown),
-                                         QLineEdit::TrailingPosition);
+    m_listButton =
+        ui.command->addAction(m_host.windowWidget()->style()->standardIcon(QStyle::SP_ArrowDown),
+                              QLineEdit::TrailingPosition);
     m_listButton->setObjectName(QStringLiteral("CommandHistoryButton"));
     m_listButton->setText(QStringLiteral("コマンド履歴"));
     m_listButton->setToolTip(QStringLiteral("コマンド履歴 (Ctrl+R)"));
@@ -147,7 +148,8 @@ void HistoryController::askToClear()
 {
     Question question;
     question.title = QStringLiteral("コマンド履歴を消去");
-    question.text = QStringLiteral("コマンド履歴をすべて消去しますか？ 消去した履歴は元に戻せません。");
+    question.text =
+        QStringLiteral("コマンド履歴をすべて消去しますか？ 消去した履歴は元に戻せません。");
     question.objectName = QStringLiteral("ClearHistoryQuestion");
     question.acceptText = QStringLiteral("消去");
     question.acceptObjectName = QStringLiteral("ClearHistory");

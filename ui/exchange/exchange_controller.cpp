@@ -7,8 +7,8 @@
 #include "platform/files/text_file.h"
 #include "ui/exchange/exchange_menu.h"
 #include "ui/messages/encoding_messages.h"
-#include "ui/window/command_script.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/window/command_script.h"
 #include "ui/window/window_host.h"
 
 ExchangeController::ExchangeController(WindowHost &host, const CommandScript &script,
@@ -18,9 +18,8 @@ ExchangeController::ExchangeController(WindowHost &host, const CommandScript &sc
     , m_script(script)
 {
     setObjectName(QStringLiteral("ExchangeController"));
-    m_menu = new ExchangeMenu(m_host.addMenu(MenuSection::FileRunOptions,
-                                             QStringLiteral("文字コード")),
-                              this);
+    m_menu = new ExchangeMenu(
+        m_host.addMenu(MenuSection::FileRunOptions, QStringLiteral("文字コード")), this);
     m_chosen = olvenar::ReadExchangeFormat(m_host.settings());
     m_menu->show(m_chosen);
     connect(m_menu, &ExchangeMenu::chosen, this, &ExchangeController::choose);
@@ -60,8 +59,9 @@ std::optional<olvenar::ExchangeEncoding> ExchangeController::scriptEncodingOf(co
         // A script that came from the history was never read here: it is read as a pick
         // reads it.
         const olvenar::Result<DecodedText> script = loadTextFile(path);
-        m_scriptEncodings.insert(path, olvenar::ScriptExchangeEncoding(
-                                           script ? script->encodingName.toStdString() : std::string()));
+        m_scriptEncodings.insert(path,
+                                 olvenar::ScriptExchangeEncoding(
+                                     script ? script->encodingName.toStdString() : std::string()));
     }
     return m_scriptEncodings.value(path);
 }
@@ -95,7 +95,7 @@ QString exchangeEncodingName(const olvenar::ExchangeFormat &format)
 
 QString exchangeFormatText(const olvenar::ExchangeFormat &format)
 {
-    return exchangeEncodingName(format)
-           + (format.lineEnds == olvenar::LineEnds::CrLf ? QStringLiteral(" / CR LF")
-                                                        : QStringLiteral(" / LF"));
+    return exchangeEncodingName(format) + (format.lineEnds == olvenar::LineEnds::CrLf
+                                               ? QStringLiteral(" / CR LF")
+                                               : QStringLiteral(" / LF"));
 }

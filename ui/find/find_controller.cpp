@@ -40,7 +40,8 @@ void FindController::open(TextView *area)
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (window->layout())
         window->layout()->activate();
-    const int missing = window->centralWidget()->sizeHint().height() - window->centralWidget()->height();
+    const int missing =
+        window->centralWidget()->sizeHint().height() - window->centralWidget()->height();
     if (missing > 0 && !window->isMaximized() && !window->isFullScreen())
         window->resize(window->width(), window->height() + missing);
 }

@@ -35,8 +35,7 @@ PanesController::PanesController(WindowHost &host, const OpenedSettings &store, 
 
     const MainWindowControls &ui = m_host.controls();
     for (int i = 0; i < olvenar::kPaneCount; ++i) {
-        auto *pane =
-            new FolderPane(i, ui.driveLists[i], ui.folderLists[i], ui.fileLists[i], this);
+        auto *pane = new FolderPane(i, ui.driveLists[i], ui.folderLists[i], ui.fileLists[i], this);
         m_panes[std::size_t(i)] = pane;
         // The saving rule: every change of a pane's folder is remembered at once.
         connect(pane, &FolderPane::folderChanged, m_folderMemory, &FolderMemory::remember);
@@ -108,8 +107,7 @@ void PanesController::showSettingsState()
 {
     // Start-up itself shows no message; this line only says what could not be kept.
     QStringList said;
-    QString details =
-        QStringLiteral("設定ファイル: ") + QDir::toNativeSeparators(m_store.location);
+    QString details = QStringLiteral("設定ファイル: ") + QDir::toNativeSeparators(m_store.location);
     if (!m_store.opened)
         said << QStringLiteral("設定ファイルを開けません。記憶したフォルダーは使えません。");
     if (m_store.readOnly)
@@ -119,8 +117,8 @@ void PanesController::showSettingsState()
         details += QLatin1Char('\n') + settingsLinkSetAsideDetails(m_store.movedAside);
     } else if (!m_store.movedAside.isEmpty()) {
         said << QStringLiteral("設定ファイルが壊れていたため、新しく作りました。");
-        details += QStringLiteral("\n壊れていたファイル: ")
-                   + QDir::toNativeSeparators(m_store.movedAside);
+        details +=
+            QStringLiteral("\n壊れていたファイル: ") + QDir::toNativeSeparators(m_store.movedAside);
     }
     if (!m_folderMemory->allStored()) {
         said << QStringLiteral(
@@ -151,9 +149,9 @@ void PanesController::onFileClicked(int index)
     const bool listHadFocus = window->focusWidget() == list;
     list->setEnabled(false);
     QWidget *const focusPassedTo = window->focusWidget();
-    const QString fullPath = QString::fromStdString(olvenar::ComposeFullPath(
-        QDir::toNativeSeparators(pane->folder()).toStdString(), name.toStdString(),
-        platformPathSeparator()));
+    const QString fullPath = QString::fromStdString(
+        olvenar::ComposeFullPath(QDir::toNativeSeparators(pane->folder()).toStdString(),
+                                 name.toStdString(), platformPathSeparator()));
     emit fileChosen(index, fullPath);
     list->setEnabled(true);
     if (listHadFocus && window->focusWidget() == focusPassedTo)

@@ -15,9 +15,9 @@
 #include "ui/messages/encoding_messages.h"
 #include "ui/messages/run_messages.h"
 #include "ui/run/outcome_text.h"
-#include "ui/window/command_script.h"
 #include "ui/text_view/input_area.h"
 #include "ui/widgets/fitted_caption.h"
+#include "ui/window/command_script.h"
 #include "ui/window/window_host.h"
 
 RunController::RunController(WindowHost &host, const CommandScript &script,
@@ -223,8 +223,8 @@ void RunController::showFailure(const RunCycleEnd &end)
         // What the command said about an end that was not clean often tells why its output
         // is missing.
         const RunOutcome &outcome = m_cycle->outcome();
-        const bool clean = outcome.end == RunOutcome::End::Exited && outcome.exitCode == 0
-                           && outcome.errorOutput.trimmed().isEmpty();
+        const bool clean = outcome.end == RunOutcome::End::Exited && outcome.exitCode == 0 &&
+                           outcome.errorOutput.trimmed().isEmpty();
         m_host.showMessage(
             resultNotLoadedMessage(end.failure, clean ? QString() : describeOutcome(outcome)));
         return;
@@ -262,8 +262,8 @@ void RunController::moveUp()
 {
     const TextView *result = m_host.controls().result;
     const bool empty = result->document().empty();
-    const bool failed = !empty && !m_questionable.empty()
-                        && result->document().sharesBytesWith(m_questionable);
+    const bool failed =
+        !empty && !m_questionable.empty() && result->document().sharesBytesWith(m_questionable);
     if (!empty && !failed) {
         moveUpNow();
         return;
@@ -272,11 +272,11 @@ void RunController::moveUp()
     question.objectName = QStringLiteral("MoveUpQuestion");
     question.text = empty ? QStringLiteral("結果エリアは空です。入力エリアを空にしますか？\n\n"
                                            "入力エリアの今のテキストは Ctrl+Z で戻せます。")
-                     : m_questionableIsCutShort
-                         ? moveUpIncompleteQuestion()
-                         : QStringLiteral("結果エリアは、うまく終わらなかった実行の出力です。"
-                                          "入力エリアに移しますか？\n\n"
-                                          "入力エリアの今のテキストは Ctrl+Z で戻せます。");
+                    : m_questionableIsCutShort
+                        ? moveUpIncompleteQuestion()
+                        : QStringLiteral("結果エリアは、うまく終わらなかった実行の出力です。"
+                                         "入力エリアに移しますか？\n\n"
+                                         "入力エリアの今のテキストは Ctrl+Z で戻せます。");
     question.acceptText = QStringLiteral("上に移動");
     question.acceptObjectName = QStringLiteral("MoveUpAnyway");
     m_host.ask(question, [this](bool goOn) {

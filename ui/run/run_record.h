@@ -26,17 +26,17 @@ struct RunRecord
     RunOutcome outcome;
     // The line the interpreter got, exactly; empty when the command never started.
     std::string commandLine;
-    QString command;                    // as typed
-    std::array<QString, 3> parameters;  // as they went into the line (quoted when chosen)
-    olvenar::ExchangeFormat format;     // of the exchange files
-    bool formatFollowsScript = false;   // the script's own encoding, not the menu's choice
+    QString command;                   // as typed
+    std::array<QString, 3> parameters; // as they went into the line (quoted when chosen)
+    olvenar::ExchangeFormat format;    // of the exchange files
+    bool formatFollowsScript = false;  // the script's own encoding, not the menu's choice
     // Characters of the input (or parameters) that the encoding could not hold and that the
     // user let the run replace with "〓".
     std::int64_t replacedCharacters = 0;
-    OutputReport report;                // how the output read; for a loaded result
+    OutputReport report; // how the output read; for a loaded result
     // Not Enough: the result may have been cut short for want of room on the disk.
     WriteRoom cutShort = WriteRoom::Enough;
-    qint64 elapsedMs = 0;               // from the click
+    qint64 elapsedMs = 0; // from the click
 
     bool loaded() const { return end.what == RunCycleEnd::What::Loaded; }
     // The command ended by itself with status 0 and its output was loaded.

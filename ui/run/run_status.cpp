@@ -63,8 +63,8 @@ void RunStatus::showLeftoverParameters(const QStringList &values)
 {
     m_preview->setLeftoverNote(values.isEmpty()
                                    ? QString()
-                                   : QStringLiteral("前のスクリプトの引数が付きます: ")
-                                         + values.join(QLatin1Char(' ')));
+                                   : QStringLiteral("前のスクリプトの引数が付きます: ") +
+                                         values.join(QLatin1Char(' ')));
     showNextRun();
 }
 

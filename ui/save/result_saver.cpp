@@ -48,9 +48,8 @@ void ResultSaver::followRun(const RunRecord &record)
     if (!record.loaded())
         return;
     m_resultFormat = record.format;
-    m_cutShort = record.cutShort == WriteRoom::Enough
-                     ? olvenar::TextDocument()
-                     : m_host.controls().result->document();
+    m_cutShort = record.cutShort == WriteRoom::Enough ? olvenar::TextDocument()
+                                                      : m_host.controls().result->document();
 }
 
 void ResultSaver::updateAction()

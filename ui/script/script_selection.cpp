@@ -44,10 +44,11 @@ void markLeftover(QLineEdit *field, bool leftover)
         palette.setColor(QPalette::Base, kLeftoverTint);
     field->setPalette(palette);
     const QString own = field->property(kOwnToolTip).toString();
-    field->setToolTip(leftover ? QStringLiteral("前のスクリプトの引数です。今のコマンドにも付きます"
-                                                "（「引数を消去」Ctrl+Shift+Delete で消せます）\n")
-                                     + own
-                               : own);
+    field->setToolTip(leftover
+                          ? QStringLiteral("前のスクリプトの引数です。今のコマンドにも付きます"
+                                           "（「引数を消去」Ctrl+Shift+Delete で消せます）\n") +
+                                own
+                          : own);
 }
 
 } // namespace
@@ -67,10 +68,9 @@ ScriptSelection::ScriptSelection(WindowHost &host, PanesController &panes,
             select(path);
     });
     const int script = olvenar::kScriptPane;
-    auto *target =
-        new FileDropTarget({ui.fileLists[script]->viewport(), ui.folderLists[script]->viewport(),
-                            ui.driveLists[script]},
-                           this);
+    auto *target = new FileDropTarget({ui.fileLists[script]->viewport(),
+                                       ui.folderLists[script]->viewport(), ui.driveLists[script]},
+                                      this);
     connect(target, &FileDropTarget::dropped, this, &ScriptSelection::onFilesDropped);
 
     connect(ui.command, &QLineEdit::textChanged, this, &ScriptSelection::followFields);
@@ -131,8 +131,7 @@ void ScriptSelection::select(const QString &path)
 bool ScriptSelection::commandNamesScript() const
 {
     // Options added to the script's command keep it the script's; another command does not.
-    return !m_scriptPath.isEmpty()
-           && m_host.controls().command->text().contains(m_scriptPath);
+    return !m_scriptPath.isEmpty() && m_host.controls().command->text().contains(m_scriptPath);
 }
 
 void ScriptSelection::followFields()
@@ -216,8 +215,7 @@ void ScriptSelection::onFilesDropped(const QList<QUrl> &urls)
 {
     const OutsideFiles files = sortOutsideFiles(urls);
     if (!files.allOpened())
-        m_host.showMessage(
-            notOpenedText(files.moreFiles, files.folders, files.notLocal));
+        m_host.showMessage(notOpenedText(files.moreFiles, files.folders, files.notLocal));
     if (files.file.isEmpty())
         return;
     FolderPane *pane = m_panes.pane(olvenar::kScriptPane);

@@ -27,8 +27,8 @@ void fitCaption(QLabel *label)
     }
     QFont font = design.value<QFont>();
     const QString text = label->text();
-    const qreal room = label->contentsRect().width() - 2 * label->margin()
-                       - std::max(0, label->indent());
+    const qreal room =
+        label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
     const auto fits = [&] { return QFontMetricsF(font).horizontalAdvance(text) <= room; };
     if (font.pointSizeF() > 0) {
         for (qreal size = font.pointSizeF(); size > kSmallestPointSize && !fits();) {
@@ -63,8 +63,8 @@ public:
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show
-            || event->type() == QEvent::ChildAdded || event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+            event->type() == QEvent::ChildAdded || event->type() == QEvent::FontChange)
             fit();
         return false;
     }

@@ -43,7 +43,7 @@ struct Question
     QString acceptObjectName; // of that button
     QString title;            // empty: the program's name
     QString rejectText = QStringLiteral("キャンセル");
-    bool warning = false;        // a warning's icon instead of a question's
+    bool warning = false;         // a warning's icon instead of a question's
     bool acceptIsDefault = false; // Enter takes the button that goes on
 };
 
