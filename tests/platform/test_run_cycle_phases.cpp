@@ -154,6 +154,16 @@ TEST_F(RunCyclePhases, ANormalRunSavesRunsAndLoads)
     // The rows come measured with the text, for the view to take as they are.
     EXPECT_EQ(loaded.rows, olvenar::BuildRowIndex(loaded.document));
     EXPECT_TRUE(cycle->takeResult().document.empty()); // handed over once
+
+    // A start while a cycle is under way is refused, in a release build too, and changes
+    // nothing of the cycle.
+    start(request("sleep 5"));
+    const olvenar::Result<void> second = cycle->start(request("echo no"));
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.failure().kind, olvenar::FailureKind::Busy);
+    EXPECT_EQ(cycle->request().command, QStringLiteral("sleep 5"));
+    cycle->stop();
+    ASSERT_TRUE(waitForEnd());
 }
 
 TEST_F(RunCyclePhases, TheCommandRunsAsRequestedWhateverTheInput)
