@@ -40,6 +40,7 @@
 #include "platform/run/exchange_file.h"
 #include "platform/run/exchange_text.h"
 #include "ui/main_window/main_window.h"
+#include "ui/run/run_controller.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
 
@@ -249,8 +250,9 @@ Cycle runCycle(MainWindow &window, const char *command, bool meterFreezes = true
     auto *result = window.findChild<TextView *>(QStringLiteral("Text1(1)"));
     window.findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QString::fromUtf8(command));
     bool ended = false;
-    const auto connection =
-        QObject::connect(&window, &MainWindow::runCycleEnded, [&] { ended = true; });
+    const auto connection = QObject::connect(
+        window.findChild<RunController *>(QStringLiteral("RunController")), &RunController::ended,
+        [&] { ended = true; });
     FreezeMeter freeze;
     QElapsedTimer clock;
     if (meterFreezes)
