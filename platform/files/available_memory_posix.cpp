@@ -1,5 +1,7 @@
 #include "platform/files/text_limit.h"
 
+#include "platform/files/control_group_memory.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -51,9 +53,12 @@ qint64 systemMemoryAvailable()
 
 qint64 availableMemoryBytes()
 {
-    const qint64 system = systemMemoryAvailable();
-    const qint64 left = addressSpaceLeft();
-    if (left < 0)
-        return system;
-    return system < 0 ? left : std::min(system, left);
+    // The tightest of what the machine has free, what a limit on the process's address space
+    // leaves, and what its control groups leave: a container's limit is not the machine's.
+    qint64 least = -1;
+    for (const qint64 left : {systemMemoryAvailable(), addressSpaceLeft(), controlGroupMemoryLeft()}) {
+        if (left >= 0)
+            least = least < 0 ? left : std::min(least, left);
+    }
+    return least;
 }

@@ -1,0 +1,95 @@
+#include "platform/files/control_group_memory.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// Kernels write "no limit" as "max" (v2) or as a number near 2^63 (v1).
+constexpr qint64 kNoLimitAbove = qint64(1) << 62;
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+std::optional<qint64> numberIn(const QString &path)
+{
+    bool ok = false;
+    const qint64 number = contentsOf(path).toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+// A field of memory.stat ("inactive_file 12345").
+qint64 statField(const QString &folder, const QByteArray &name)
+{
+    for (const QByteArray &line : contentsOf(folder + QStringLiteral("/memory.stat")).split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2 && parts[0] == name)
+            return parts[1].toLongLong();
+    }
+    return 0;
+}
+
+struct Files
+{
+    const char *limit;
+    const char *usage;
+    const char *reclaimable; // the field of memory.stat that counts file cache it can drop
+};
+
+// The least that any group from `folder` up to `top` leaves; -1 where none limits.
+qint64 leftFrom(QString folder, const QString &top, const Files &files)
+{
+    qint64 least = -1;
+    for (;;) {
+        const std::optional<qint64> limit = numberIn(folder + QLatin1Char('/') + QLatin1String(files.limit));
+        if (limit && *limit < kNoLimitAbove) {
+            const qint64 used = numberIn(folder + QLatin1Char('/') + QLatin1String(files.usage)).value_or(0)
+                                - statField(folder, files.reclaimable);
+            const qint64 left = std::max<qint64>(*limit - std::max<qint64>(used, 0), 0);
+            least = least < 0 ? left : std::min(least, left);
+        }
+        if (folder.size() <= top.size())
+            return least;
+        folder = folder.left(folder.lastIndexOf(QLatin1Char('/')));
+    }
+}
+
+} // namespace
+
+qint64 controlGroupMemoryLeft(const QString &procCgroup, const QString &root)
+{
+    qint64 least = -1;
+    const auto take = [&least](qint64 left) {
+        if (left >= 0)
+            least = least < 0 ? left : std::min(least, left);
+    };
+    // Lines of "hierarchy:controllers:path"; v2 is the one with hierarchy 0 and no controllers.
+    for (const QByteArray &line : contentsOf(procCgroup).split('\n')) {
+        const QList<QByteArray> fields = line.split(':');
+        if (fields.size() < 3)
+            continue;
+        const QString path = QString::fromUtf8(line.mid(fields[0].size() + fields[1].size() + 2));
+        const QString relative = path == QLatin1String("/") ? QString() : path;
+        if (fields[0] == "0" && fields[1].isEmpty()) {
+            // v2, mounted at the root itself or, beside v1, under "unified".
+            for (const QString &top : {root, root + QStringLiteral("/unified")}) {
+                if (QFile::exists(top + QStringLiteral("/cgroup.controllers")))
+                    take(leftFrom(top + relative, top,
+                                  {"memory.max", "memory.current", "inactive_file"}));
+            }
+        } else if (fields[1].split(',').contains("memory")) {
+            const QString top = root + QStringLiteral("/memory");
+            take(leftFrom(top + relative, top,
+                          {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"}));
+        }
+    }
+    return least;
+}
