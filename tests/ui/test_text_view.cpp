@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/memory_limit.h"
 #include "support/numbered_lines.h"
 
 // Readable texts in failure messages.
@@ -150,6 +151,29 @@ TEST(TextViewSelection, SelectAllAndCopyPutsExactlyTheText)
     view.setSelection(7, 13);
     view.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
+}
+
+// Fault: select-all and copy of a text larger than the memory left never came back; the copy
+// decodes the whole selection for the clipboard. It is refused, and said, instead.
+TEST(TextViewSelection, ACopyLargerThanTheMemoryLeftIsRefusedAndSaid)
+{
+    if (!olvenar_test::inChild()) {
+        olvenar_test::rerunInChild(olvenar_test::forAMemoryLimit());
+        return;
+    }
+    ShownView shown(QStringLiteral("kept\n"));
+    TextView &view = shown.view;
+    view.resetDocument(olvenar::TextDocument::fromUtf8(std::string(std::size_t(96) << 20, 'x')));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QSignalSpy refused(&view, &TextView::copyRefused);
+    // The limit leaves 64 MB for everything mapped from now on; the copy would take 288 MB.
+    ASSERT_TRUE(olvenar_test::leaveRoomForMemory(64ll << 20));
+    view.selectAll();
+    view.copy();
+    olvenar_test::liftMemoryLimit();
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.first().first().toLongLong(), 3 * (qint64(96) << 20)); // UTF-8 and UTF-16
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 struct KeyCase

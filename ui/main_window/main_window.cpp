@@ -12,6 +12,7 @@
 #include "ui/find/find_controller.h"
 #include "ui/help/help_menu.h"
 #include "ui/input/input_loader.h"
+#include "ui/messages/clipboard_messages.h"
 #include "ui/main_window/window_icon.h"
 #include "ui/panes/panes_controller.h"
 #include "ui/run/run_controller.h"
@@ -132,6 +133,9 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     });
     connect(m_run, &RunController::ended, find, [find] { find->setResultLoading(false); });
     connect(m_history, &HistoryController::keptChanged, m_panes, &PanesController::setHistoryKept);
+    for (TextView *area : {static_cast<TextView *>(m_controls.input), m_controls.result})
+        connect(area, &TextView::copyRefused, this,
+                [this](qint64 bytes) { showMessage(copyRefusedText(bytes)); });
     m_panes->setHistoryKept(m_history->isKept());
 }
 

@@ -1,5 +1,6 @@
 #include "ui/text_view/text_view.h"
 
+#include "platform/files/text_limit.h"
 #include "ui/text_view/clamp_to_int.h"
 #include "ui/text_view/key_bindings.h"
 #include "ui/text_view/text_navigation.h"
@@ -32,6 +33,9 @@ namespace {
 constexpr int kLeftMargin = 4;
 
 constexpr int kAutoScrollIntervalMs = 40;
+
+// The most that the primary selection is given at each mouse selection, decoded on the spot.
+constexpr qint64 kLargestPrimarySelection = qint64(64) << 20;
 
 // Marked ranges (the matches of a search) in the yellow of a highlighter, which reads on the
 // base colour of light and dark palettes alike, with black text over it.
@@ -152,11 +156,37 @@ void TextView::setMarkSource(MarkSource source)
     viewport()->update();
 }
 
+qint64 TextView::clipboardBytesForSelection() const
+{
+    const qsizetype bytes = selectionEndByte() - selectionStartByte();
+    const qsizetype units = unitsOf(selectionEndByte()) - unitsOf(selectionStartByte());
+    return qint64(bytes) + 2 * qint64(units);
+}
+
 void TextView::copy() const
 {
     if (selectionStartByte() == selectionEndByte())
         return;
+    // A selection of a gigabyte is decoded whole for the clipboard: where the memory for that
+    // is not there, saying so beats a window that never comes back.
+    const qint64 needed = clipboardBytesForSelection();
+    const qint64 available = availableMemoryBytes();
+    if (available >= 0 && needed > available / 2) {
+        emit const_cast<TextView *>(this)->copyRefused(needed);
+        return;
+    }
     QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void TextView::offerSelection() const
+{
+    // The primary selection follows every selection made with the mouse; one too large to
+    // decode at once is not offered there (Ctrl+C still copies it, or says why not).
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard->supportsSelection() || selectionStartByte() == selectionEndByte()
+        || clipboardBytesForSelection() > kLargestPrimarySelection)
+        return;
+    clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 void TextView::selectAll()
@@ -584,11 +614,8 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     m_autoScrollTimer.stop();
-    if (std::exchange(m_dragging, false)) {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        if (clipboard->supportsSelection() && selectionStartByte() != selectionEndByte())
-            clipboard->setText(selectedText(), QClipboard::Selection);
-    }
+    if (std::exchange(m_dragging, false))
+        offerSelection();
     event->accept();
 }
 
@@ -602,9 +629,7 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
     setAnchorAndCursor(start, end);
     m_desiredX = -1;
     m_dragging = false;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && start != end)
-        clipboard->setText(selectedText(), QClipboard::Selection);
+    offerSelection();
     event->accept();
 }
 

@@ -108,6 +108,9 @@ signals:
     // Files (or other URLs) were dropped on an editable view; what becomes of them is the
     // window's business. A dropped text, by contrast, goes in where it is dropped.
     void filesDropped(const QList<QUrl> &urls);
+    // A copy of the selection was not made: the clipboard would need `bytes` bytes, more than
+    // the memory there is to spare. Saying so is the window's business.
+    void copyRefused(qint64 bytes);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -137,6 +140,10 @@ private:
     qsizetype selectionStartByte() const;
     qsizetype selectionEndByte() const;
     QString accessibleHead() const; // the start of the text handed to assistive technology
+    // The bytes that the clipboard takes for the selection (its UTF-16 and its UTF-8), when
+    // there is the memory to spare for them; -1 otherwise.
+    qint64 clipboardBytesForSelection() const;
+    void offerSelection() const;
 
     // ---- pixels: rows on screen, caret and hit positions (text_view.cpp) ----
     int rowHeight() const;
