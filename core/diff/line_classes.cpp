@@ -37,12 +37,23 @@ std::uint64_t hashBytes(std::string_view bytes)
     return h;
 }
 
-// The hash of every line of `text`, read a piece at a time; a line that crosses from one piece
-// into the next is put together first.
-bool hashLines(const TextDocument &text, std::vector<std::uint64_t> &hashes, std::stop_token stop)
+// The lines of one text as the table reads them: the hash of each, and where each starts (with
+// the text's end after the last), so that checking a match needs no search for its line.
+struct HashedLines
 {
-    hashes.clear();
-    hashes.reserve(LineCountOf(text));
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::size_t> starts;
+};
+
+// Hashes every line of `text`, read a piece at a time; a line that crosses from one piece into
+// the next is put together first.
+bool hashLines(const TextDocument &text, HashedLines &lines, std::stop_token stop)
+{
+    std::vector<std::uint64_t> &hashes = lines.hashes;
+    const std::size_t count = LineCountOf(text);
+    hashes.reserve(count);
+    lines.starts.reserve(count + 1);
+    std::size_t offset = 0; // of the span's start in the text
     std::string pending; // a line begun in an earlier piece
     bool stopped = false;
     std::size_t spansSinceCheck = 0;
@@ -58,6 +69,8 @@ bool hashLines(const TextDocument &text, std::vector<std::uint64_t> &hashes, std
         }
         std::size_t at = 0;
         while (at < span.size()) {
+            if (pending.empty())
+                lines.starts.push_back(offset + at);
             const void *newline = std::memchr(span.data() + at, '\n', span.size() - at);
             const std::size_t end =
                 newline ? std::size_t(static_cast<const char *>(newline) - span.data()) + 1
@@ -65,6 +78,8 @@ bool hashLines(const TextDocument &text, std::vector<std::uint64_t> &hashes, std
             const std::string_view part = span.substr(at, end - at);
             at = end;
             if (!newline) {
+                if (pending.empty())
+                    pending.reserve(part.size() + 64);
                 pending.append(part);
                 break;
             }
@@ -76,40 +91,59 @@ bool hashLines(const TextDocument &text, std::vector<std::uint64_t> &hashes, std
                 pending.clear();
             }
         }
+        offset += span.size();
     });
     if (stopped)
         return false;
     if (!pending.empty())
         hashes.push_back(hashBytes(pending));
+    lines.starts.push_back(text.size());
     return true;
 }
 
 // Numbers for the classes of equal lines: an open-addressed table from a line's hash to its
 // class and to one line of that class, whose bytes tell a true match from a clash of hashes.
+// Made large enough for every line at once, as growing it would move every slot again.
 class ClassTable
 {
 public:
-    ClassTable(const TextDocument &input, const TextDocument &result)
+    ClassTable(const TextDocument &input, const HashedLines &inputLines,
+               const TextDocument &result, const HashedLines &resultLines)
         : m_texts{&input, &result}
+        , m_lines{&inputLines, &resultLines}
     {
-        m_slots.resize(1024);
+        std::size_t size = 1024;
+        while (size * 7 < (inputLines.hashes.size() + resultLines.hashes.size()) * 10)
+            size *= 2;
+        m_slots.resize(size);
+        m_mask = size - 1;
     }
 
-    std::uint32_t classOf(int side, std::uint32_t line, std::uint64_t hash)
+    std::uint32_t classOf(int side, std::uint32_t line)
     {
-        if ((m_used + 1) * 10 > m_slots.size() * 7)
-            grow();
-        std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+        const std::uint64_t hash = m_lines[side]->hashes[line];
+        const std::uint32_t reference = line | (std::uint32_t(side) << 31);
+        for (std::size_t i = std::size_t(hash) & m_mask;; i = (i + 1) & m_mask) {
             Slot &slot = m_slots[i];
             if (slot.line == kEmpty) {
-                slot = {hash, m_classes, line, std::uint32_t(side)};
-                ++m_used;
+                slot = {hash, m_classes, reference};
                 return m_classes++;
             }
-            if (slot.hash == hash && sameLine(slot.side, slot.line, side, line))
+            if (slot.hash == hash && sameLine(slot.line, reference))
                 return slot.klass;
         }
+    }
+
+    // Asks for the slot of a line to be read ahead, while the lines before it are classified:
+    // the slots lie all over the table.
+    void prepare(int side, std::uint32_t line) const
+    {
+        const std::uint64_t hash = m_lines[side]->hashes[line];
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(&m_slots[std::size_t(hash) & m_mask]);
+#else
+        (void)hash;
+#endif
     }
 
     std::uint32_t classes() const { return m_classes; }
@@ -120,38 +154,32 @@ private:
     {
         std::uint64_t hash = 0;
         std::uint32_t klass = 0;
-        std::uint32_t line = kEmpty;
-        std::uint32_t side = 0;
+        std::uint32_t line = kEmpty; // the line, with its side in the top bit
     };
 
-    bool sameLine(std::uint32_t sideA, std::uint32_t lineA, int sideB, std::uint32_t lineB)
+    std::string_view bytesOf(std::uint32_t reference, std::string &scratch) const
     {
-        const LineSpan a = LineSpanOf(*m_texts[sideA], lineA);
-        const LineSpan b = LineSpanOf(*m_texts[sideB], lineB);
-        if (a.length != b.length)
-            return false;
-        return LineBytesOf(*m_texts[sideA], lineA, m_scratchA)
-               == LineBytesOf(*m_texts[sideB], lineB, m_scratchB);
+        const std::uint32_t side = reference >> 31;
+        const std::uint32_t line = reference & 0x7FFFFFFFu;
+        const HashedLines &lines = *m_lines[side];
+        const std::size_t start = lines.starts[line];
+        const std::size_t length = lines.starts[line + 1] - start;
+        const TextDocument &text = *m_texts[side];
+        if (const TextBuffer *buffer = text.soleBuffer())
+            return buffer->bytes().substr(start, length);
+        scratch = text.bytes(start, length);
+        return scratch;
     }
 
-    void grow()
+    bool sameLine(std::uint32_t a, std::uint32_t b)
     {
-        std::vector<Slot> old(m_slots.size() * 2);
-        old.swap(m_slots);
-        const std::size_t mask = m_slots.size() - 1;
-        for (const Slot &slot : old) {
-            if (slot.line == kEmpty)
-                continue;
-            std::size_t i = std::size_t(slot.hash) & mask;
-            while (m_slots[i].line != kEmpty)
-                i = (i + 1) & mask;
-            m_slots[i] = slot;
-        }
+        return bytesOf(a, m_scratchA) == bytesOf(b, m_scratchB);
     }
 
     const TextDocument *m_texts[2];
+    const HashedLines *m_lines[2];
     std::vector<Slot> m_slots;
-    std::size_t m_used = 0;
+    std::size_t m_mask = 0;
     std::uint32_t m_classes = 0;
     std::string m_scratchA;
     std::string m_scratchB;
@@ -172,53 +200,37 @@ LineSpan LineSpanOf(const TextDocument &text, std::size_t line)
     return {start, end - start};
 }
 
-std::string_view LineBytesOf(const TextDocument &text, std::size_t line, std::string &scratch)
-{
-    const LineSpan span = LineSpanOf(text, line);
-    std::string_view whole;
-    bool inOnePiece = true;
-    scratch.clear();
-    text.forEachSpan(span.start, span.length, [&](std::string_view part) {
-        if (part.size() == span.length) {
-            whole = part;
-            return;
-        }
-        inOnePiece = false;
-        scratch.append(part);
-    });
-    return inOnePiece ? whole : std::string_view(scratch);
-}
-
 std::optional<LineClasses> ClassifyLines(const TextDocument &input, const TextDocument &result,
                                          std::stop_token stop)
 {
-    std::vector<std::uint64_t> inputHashes, resultHashes;
+    HashedLines inputLines, resultLines;
     bool inputHashed = false;
     {
         // The input on a thread of its own, the result on this one.
-        std::jthread other([&] { inputHashed = hashLines(input, inputHashes, stop); });
-        if (!hashLines(result, resultHashes, stop))
+        std::jthread other([&] { inputHashed = hashLines(input, inputLines, stop); });
+        if (!hashLines(result, resultLines, stop))
             return std::nullopt;
     }
     if (!inputHashed)
         return std::nullopt;
 
     LineClasses classes;
-    ClassTable table(input, result);
-    const auto classify = [&](int side, const std::vector<std::uint64_t> &hashes,
-                              std::vector<std::uint32_t> &out) {
-        out.resize(hashes.size());
-        for (std::size_t line = 0; line < hashes.size(); ++line) {
+    ClassTable table(input, inputLines, result, resultLines);
+    // How far ahead of the line being classified its slot is asked for.
+    constexpr std::size_t kAhead = 16;
+    const auto classify = [&](int side, std::size_t count, std::vector<std::uint32_t> &out) {
+        out.resize(count);
+        for (std::size_t line = 0; line < count; ++line) {
             if ((line & 0xFFFF) == 0 && stop.stop_requested())
                 return false;
-            out[line] = table.classOf(side, std::uint32_t(line), hashes[line]);
+            if (line + kAhead < count)
+                table.prepare(side, std::uint32_t(line + kAhead));
+            out[line] = table.classOf(side, std::uint32_t(line));
         }
         return true;
     };
-    if (!classify(0, inputHashes, classes.input))
-        return std::nullopt;
-    inputHashes = {};
-    if (!classify(1, resultHashes, classes.result))
+    if (!classify(0, inputLines.hashes.size(), classes.input)
+        || !classify(1, resultLines.hashes.size(), classes.result))
         return std::nullopt;
     classes.classes = table.classes();
     return classes;
@@ -226,10 +238,10 @@ std::optional<LineClasses> ClassifyLines(const TextDocument &input, const TextDo
 
 std::size_t ComparisonMemory(std::size_t inputLines, std::size_t resultLines)
 {
-    // Per line: its hash (8) and class (4); the table of classes, a slot of 24 bytes for each
-    // line at worst, doubled while it grows; the comparison's flags (2), kept classes (4) and
-    // their places (8), and the two arrays of the search (16).
-    constexpr std::size_t kPerLine = 8 + 4 + 48 + 2 + 4 + 8 + 16;
+    // Per line: its hash (8), start (8) and class (4); the table of classes, up to three slots
+    // of 16 bytes for each line; the comparison's flags (2), kept classes (4) and their places
+    // (8), and the two arrays of the search (16).
+    constexpr std::size_t kPerLine = 8 + 8 + 4 + 48 + 2 + 4 + 8 + 16;
     return (inputLines + resultLines) * kPerLine + (std::size_t(1) << 20);
 }
 

@@ -15,16 +15,13 @@ namespace olvenar {
 // How many lines a text has as `diff` counts them: each ends at its '\n', and bytes after the
 // last '\n' make one more line, without an end.
 std::size_t LineCountOf(const TextDocument &text);
-// The bytes of line `line` (from 0) with its end, where it starts, and how long it is.
+// Where line `line` (from 0) starts, and how many bytes it has with its end.
 struct LineSpan
 {
     std::size_t start = 0;
     std::size_t length = 0;
 };
 LineSpan LineSpanOf(const TextDocument &text, std::size_t line);
-// The line's bytes: a view into the text where they lie in one piece, else copied into
-// `scratch`.
-std::string_view LineBytesOf(const TextDocument &text, std::size_t line, std::string &scratch);
 
 // The lines of two texts as numbers of classes of equal lines: two lines get the same number
 // when their bytes, line end included, are the same. A line's bytes are hashed on a thread of
