@@ -12,10 +12,16 @@
 //
 // with the counts each gives ("+added -removed") beside the time, and the ratio to olvenar.
 // The targets: the summary of 100 MB with 1% changed within 1 s, of a result that shares
-// nothing within 2 s.
+// nothing within 2 s. Then the same 1% in the real window, offscreen: the time from the run's
+// end to the summary, and the longest the window's thread was held meanwhile, while the change
+// is shown and scrolled to its middle, and going from change to change (at most 50 ms).
 //
 // usage: bench_diff [megabytes; default 100] [gigabyte too: 1 or 0; default 1]
-#include <QCoreApplication>
+#include <QApplication>
+#include <QStandardPaths>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -33,6 +39,12 @@
 #include "core/diff/line_classes.h"
 #include "core/diff/text_comparison.h"
 #include "core/document/text_document.h"
+#include "ui/diff/change_summary.h"
+#include "ui/diff/diff_controller.h"
+#include "ui/diff/diff_view.h"
+#include "ui/main_window/main_window.h"
+#include "ui/run/run_record.h"
+#include "ui/text_view/input_area.h"
 
 #if __has_include(<dtl/dtl.hpp>)
 #include <dtl/dtl.hpp>
@@ -269,18 +281,96 @@ void compareWays(const char *what, const std::string &input, const std::string &
 #endif
 }
 
+// The longest wait between the window thread's turns while `work` goes on: a timer that
+// should fire every millisecond notes each gap.
+class HeldWatch
+{
+public:
+    HeldWatch()
+    {
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_clock.isValid())
+                m_longest = std::max(m_longest, double(m_clock.nsecsElapsed()) / 1e6);
+            m_clock.restart();
+        });
+        m_timer.start();
+        m_clock.start();
+    }
+    double longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_longest = 0;
+};
+
+void inTheWindow(const std::string &input, const std::string &result, QTemporaryDir &home)
+{
+    MainWindow window(home.filePath(QStringLiteral("exchange")),
+                      home.filePath(QStringLiteral("settings.sqlite3")));
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    auto *diff = window.findChild<DiffController *>(QStringLiteral("DiffController"));
+    const MainWindowControls &ui = window.controls();
+    ui.input->resetDocument(olvenar::TextDocument::fromUtf8(input));
+    ui.result->resetDocument(olvenar::TextDocument::fromUtf8(result));
+    QApplication::processEvents();
+
+    std::printf("\nin the window, 1%% of %.0f MB changed\n", double(input.size()) / (1 << 20));
+    HeldWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    // As the window tells it of a run that took the input and gave the result.
+    diff->followRunStart();
+    diff->followRun(RunRecord());
+    while (diff->isComparing())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::printf("  %-52s %10.0f ms  (%s)\n", "run's end until the summary shows",
+                double(clock.nsecsElapsed()) / 1e6, qPrintable(diff->summary()->changeText()));
+    QElapsedTimer step;
+    step.start();
+    diff->showAction()->trigger();
+    QApplication::processEvents();
+    diff->view()->repaint();
+    std::printf("  %-52s %10.1f ms\n", "F7: the change shown", double(step.nsecsElapsed()) / 1e6);
+    step.restart();
+    QScrollBar *scroll = diff->view()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() / 2);
+    diff->view()->repaint();
+    std::printf("  %-52s %10.1f ms\n", "scrolled to the middle, painted",
+                double(step.nsecsElapsed()) / 1e6);
+    double slowestStep = 0;
+    for (int k = 0; k < 50; ++k) {
+        step.restart();
+        diff->view()->showNextChange();
+        diff->view()->repaint();
+        slowestStep = std::max(slowestStep, double(step.nsecsElapsed()) / 1e6);
+    }
+    std::printf("  %-52s %10.1f ms\n", "F8, 50 times: the slowest, painted", slowestStep);
+    QApplication::processEvents();
+    std::printf("  %-52s %10.1f ms  (target 50)\n", "the window's thread held at most",
+                watch.longestMs());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
     const qsizetype megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const bool gigabyte = argc > 2 ? std::atoi(argv[2]) != 0 : true;
     QTemporaryDir folder;
 
     std::string text = generateText(megabytes * 1024 * 1024).toStdString();
     std::vector<std::string> lines = linesOf(text);
-    compareWays("1% of the lines changed", text, withOnePercentChanged(lines), folder, true, true);
+    const std::string onePercent = withOnePercentChanged(lines);
+    compareWays("1% of the lines changed", text, onePercent, folder, true, true);
+    inTheWindow(text, onePercent, home);
     compareWays("a result that shares nothing", text, sharingNothing(lines), folder, false, false);
     {
         // Sorting is a common filter and the costliest kind of change to find: every line is

@@ -28,7 +28,7 @@ constexpr std::string_view kResultName = "結果";
 
 // The largest diff put on the clipboard: more is no text to paste anywhere, and making it
 // would hold up the window; a file takes any size.
-constexpr std::size_t kLargestCopied = std::size_t(16) << 20;
+constexpr std::size_t kLargestCopied = std::size_t(4) << 20;
 
 } // namespace
 
