@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench_text.h"
+#include "offscreen_application.h"
 #include "core/diff/line_classes.h"
 #include "core/diff/text_comparison.h"
 #include "core/document/text_document.h"
@@ -305,7 +306,7 @@ private:
     double m_longest = 0;
 };
 
-void inTheWindow(const std::string &input, const std::string &result, QTemporaryDir &home)
+void inTheWindow(const std::string &input, const std::string &result, const QTemporaryDir &home)
 {
     MainWindow window(home.filePath(QStringLiteral("exchange")),
                       home.filePath(QStringLiteral("settings.sqlite3")));
@@ -357,11 +358,8 @@ void inTheWindow(const std::string &input, const std::string &result, QTemporary
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
+    const QTemporaryDir &home = app.home();
     const qsizetype megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const bool gigabyte = argc > 2 ? std::atoi(argv[2]) != 0 : true;
     QTemporaryDir folder;

@@ -162,35 +162,27 @@ DiffView::ShownRow DiffView::shownRow(std::size_t row) const
     if (!m_rows || row >= m_rows->rowCount())
         return shown;
     const olvenar::DiffRow at = m_rows->rowAt(row);
-    const auto takeMarks = [&](const std::vector<olvenar::InlineMarks::Range> &ranges) {
-        for (const auto &[from, to] : ranges) {
-            const int end = std::min(int(to), int(shown.text.size()));
-            if (int(from) < end)
-                shown.marks.emplace_back(int(from), end);
-        }
-    };
-    switch (at.kind) {
-    case olvenar::DiffRow::Kind::Common:
+    if (at.kind == olvenar::DiffRow::Kind::Common) {
         shown.inputNumber = numberText(at.inputLine);
         shown.resultNumber = numberText(at.resultLine);
         shown.sign = QLatin1Char(' ');
         shown.text = lineText(m_result, at.resultLine);
-        break;
-    case olvenar::DiffRow::Kind::Removed:
-        shown.inputNumber = numberText(at.inputLine);
-        shown.sign = QLatin1Char('-');
-        shown.text = lineText(m_input, at.inputLine);
-        // Paired with the added line in the same place of the change, if there is one.
-        if (at.lineInChange < m_rows->change(at.change).resultCount)
-            takeMarks(marksOf(at.change, at.lineInChange).removed);
-        break;
-    case olvenar::DiffRow::Kind::Added:
-        shown.resultNumber = numberText(at.resultLine);
-        shown.sign = QLatin1Char('+');
-        shown.text = lineText(m_result, at.resultLine);
-        if (at.lineInChange < m_rows->change(at.change).inputCount)
-            takeMarks(marksOf(at.change, at.lineInChange).added);
-        break;
+        return shown;
+    }
+    const bool removed = at.kind == olvenar::DiffRow::Kind::Removed;
+    (removed ? shown.inputNumber : shown.resultNumber) =
+        numberText(removed ? at.inputLine : at.resultLine);
+    shown.sign = QLatin1Char(removed ? '-' : '+');
+    shown.text = removed ? lineText(m_input, at.inputLine) : lineText(m_result, at.resultLine);
+    // Paired with the line in the same place on the other side of the change, if it has one.
+    const olvenar::DiffHunk &change = m_rows->change(at.change);
+    if (at.lineInChange < (removed ? change.resultCount : change.inputCount)) {
+        const olvenar::InlineMarks &marks = marksOf(at.change, at.lineInChange);
+        for (const auto &[from, to] : removed ? marks.removed : marks.added) {
+            const int end = std::min(int(to), int(shown.text.size()));
+            if (int(from) < end)
+                shown.marks.emplace_back(int(from), end);
+        }
     }
     return shown;
 }
