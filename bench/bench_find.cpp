@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench_text.h"
+#include "offscreen_application.h"
 #include "core/document/text_document.h"
 #include "core/document/text_search.h"
 #include "ui/find/find_bar.h"
@@ -77,11 +78,8 @@ void printRow(const char *what, double ours, double reference)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
+    const QTemporaryDir &home = app.home();
     const qsizetype megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
 

@@ -6,6 +6,8 @@
 //
 // usage: bench_history [repetitions; default 5]
 #include <QApplication>
+
+#include "offscreen_application.h"
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -51,11 +53,8 @@ olvenar::HistoryEntry entry(int n)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    OffscreenApplication app(argc, argv);
+    const QTemporaryDir &home = app.home();
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const QString settings = home.filePath(QStringLiteral("settings.sqlite3"));
     {

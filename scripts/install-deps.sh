@@ -11,6 +11,9 @@ packages=(
   # The program on a real X server in the tests: Qt's X11 plugin, and xwininfo to read titles.
   xvfb xauth qt6-qpa-plugins x11-utils fonts-noto-cjk
   vim-nox
+  # The change a filter made, checked against the tools it must agree with (diff, patch), and
+  # measured against Debian's C++ diff library (bench/bench_diff.cpp).
+  diffutils patch libdtl-dev
   clang libclang-rt-14-dev
   # The Windows build and its tests: the MinGW-w64 cross compiler, GoogleTest's sources
   # (libgtest-dev), Wine, and the locale sources from which the tests' locales are made.

@@ -90,3 +90,24 @@ olvenar::Result<void> saveTextAtomically(const QString &path, const olvenar::Tex
         return systemFailure(path, file.errorString());
     return {};
 }
+
+olvenar::Result<void> saveBytesAtomically(const QString &path,
+                                          const std::function<bool(const BytePartSink &)> &write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return systemFailure(path, file.errorString());
+    bool failed = false;
+    const bool whole = write([&](std::string_view part) {
+        failed = !writeAllBytes(file, part.data(), qint64(part.size()));
+        return !failed;
+    });
+    if (!whole) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return systemFailure(path, failed ? why : QString());
+    }
+    if (!file.commit())
+        return systemFailure(path, file.errorString());
+    return {};
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string_view>
 
 #include "core/document/text_document.h"
 #include "core/result/result.h"
@@ -34,3 +36,11 @@ olvenar::Result<void> writeEncodedText(QIODevice &device, const olvenar::TextDoc
 // full disk) leaves a file that was there as it was.
 olvenar::Result<void> saveTextAtomically(const QString &path, const olvenar::TextDocument &text,
                                          const TextEncoding &encoding);
+
+// Writes to `path` what `write` hands its sink a part at a time (the sink answers false once a
+// write failed, and `write` then stops), through a temporary file as saveTextAtomically does.
+// `write` answering false without a failed write means it was stopped: nothing is saved, and
+// the failure names no system error.
+using BytePartSink = std::function<bool(std::string_view part)>;
+olvenar::Result<void> saveBytesAtomically(const QString &path,
+                                          const std::function<bool(const BytePartSink &)> &write);

@@ -50,6 +50,7 @@ feature save 'panes|run|exchange'
 feature find
 feature help program
 feature view
+feature diff run
 check ui/main_window '^(ui/|core/|formats/|platform/)'
 check ui/program '^(ui/program/|core/|formats/|platform/)'
 

@@ -1,5 +1,6 @@
 #include "support/window_parts.h"
 
+#include "ui/diff/diff_controller.h"
 #include "ui/input/input_loader.h"
 #include "ui/main_window/main_window.h"
 #include "ui/panes/panes_controller.h"
@@ -32,6 +33,11 @@ InputLoader &inputOf(MainWindow &window)
 ScriptSelection &scriptOf(MainWindow &window)
 {
     return featureOf<ScriptSelection>(window, "ScriptSelection");
+}
+
+DiffController &diffOf(MainWindow &window)
+{
+    return featureOf<DiffController>(window, "DiffController");
 }
 
 FolderPane *paneOf(MainWindow &window, int pane)

@@ -1,5 +1,6 @@
 #pragma once
 
+class DiffController;
 class FolderPane;
 class InputLoader;
 class MainWindow;
@@ -12,6 +13,7 @@ namespace olvenar_test {
 RunController &runOf(MainWindow &window);
 InputLoader &inputOf(MainWindow &window);
 ScriptSelection &scriptOf(MainWindow &window);
+DiffController &diffOf(MainWindow &window);
 FolderPane *paneOf(MainWindow &window, int pane);
 
 } // namespace olvenar_test

@@ -153,6 +153,8 @@ TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
     const QStringList expected = {
         QStringLiteral("開く"),
         QStringLiteral("結果を保存…"),
+        QStringLiteral("差分を保存…"),
+        QStringLiteral("差分をコピー"),
         QStringLiteral("手順をスクリプトとして保存…"),
         QString(), // a separator
         QStringLiteral("文字コード"),
@@ -169,11 +171,13 @@ TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
     EXPECT_TRUE(items[0]->shortcut().isEmpty());
     EXPECT_FALSE(items[1]->isEnabled()); // no result before a run
     EXPECT_EQ(items[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_FALSE(items[2]->isEnabled()); // no chain before a run
-    EXPECT_NE(items[4]->menu(), nullptr);
-    EXPECT_TRUE(items[5]->isCheckable());
-    EXPECT_FALSE(items[5]->isChecked()); // off until the user turns it on
-    EXPECT_EQ(items[6]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_FALSE(items[2]->isEnabled()); // no change before a run
+    EXPECT_FALSE(items[3]->isEnabled());
+    EXPECT_FALSE(items[4]->isEnabled()); // no chain before a run
+    EXPECT_NE(items[6]->menu(), nullptr);
+    EXPECT_TRUE(items[7]->isCheckable());
+    EXPECT_FALSE(items[7]->isChecked()); // off until the user turns it on
+    EXPECT_EQ(items[8]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
 }
 
 TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/grouped_count.h"
 #include "ui/text_view/text_view.h"
 
 namespace {
@@ -50,14 +51,6 @@ const QString kCountingText = QStringLiteral("数えています…");
 const QString kSearchingNote = QStringLiteral("検索しています…");
 
 } // namespace
-
-QString groupedCount(std::size_t count)
-{
-    QString digits = QString::number(qulonglong(count));
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return digits;
-}
 
 FindBar::FindBar(QWidget *parent)
     : QWidget(parent)

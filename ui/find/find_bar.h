@@ -109,6 +109,3 @@ private:
     std::optional<olvenar::MatchCount> m_total; // of the area's text as it is
     std::size_t m_ordinal = 0;                  // of the selected match, from 1; 0 for none
 };
-
-// A count as the bar shows it, with thousands separated: 1204 as "1,204".
-QString groupedCount(std::size_t count);

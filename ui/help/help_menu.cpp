@@ -76,6 +76,10 @@ QString keysText()
         QStringLiteral("<tr><td>%1</td><td>入力エリアか結果エリアで、文字列を検索する</td></tr>")
             .arg(keyName(QKeySequence::Find)),
         QStringLiteral("<tr><td>F3、Shift+F3</td><td>次を検索、前を検索</td></tr>"),
+        QStringLiteral("<tr><td>F7</td><td>実行で変わったところを結果エリアに表示する、"
+                       "元に戻す</td></tr>"),
+        QStringLiteral("<tr><td>F8、Shift+F8</td><td>差分の表示中に、次の変更、前の変更へ"
+                       "移る</td></tr>"),
         QStringLiteral("<tr><td>Alt+F、Alt+V、Alt+H、F10</td><td>「ファイル」「表示」「ヘルプ」の"
                        "メニューを開く</td></tr>"),
         QStringLiteral("<tr><td>Tab、Shift+Tab</td><td>次の欄、前の欄へ移る</td></tr>"),

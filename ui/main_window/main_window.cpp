@@ -8,6 +8,7 @@
 #include "core/settings/regstry.h"
 #include "ui/chain/chain_controller.h"
 #include "ui/command_history/history_controller.h"
+#include "ui/diff/diff_controller.h"
 #include "ui/exchange/exchange_controller.h"
 #include "ui/find/find_controller.h"
 #include "ui/help/help_menu.h"
@@ -113,6 +114,7 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     auto *chain = build<ChainController>(host, *m_panes);
     auto *saver = build<ResultSaver>(host, *m_panes);
     auto *find = build<FindController>(host);
+    auto *diff = build<DiffController>(host);
     m_view = build<ViewOptions>(host);
     addHelpMenu(host);
 
@@ -127,6 +129,12 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     connect(m_run, &RunController::ended, saver, &ResultSaver::followRun);
     connect(m_run, &RunController::cleared, chain, &ChainController::followResultCleared);
     connect(m_controls.input, &TextView::textChanged, chain, &ChainController::followInput);
+    connect(&m_run->cycle(), &RunCycle::phaseChanged, diff, [diff](RunCycle::Phase phase) {
+        if (phase == RunCycle::Phase::Saving)
+            diff->followRunStart();
+    });
+    connect(m_run, &RunController::ended, diff, &DiffController::followRun);
+    connect(m_controls.input, &TextView::textChanged, diff, &DiffController::followInput);
     connect(&m_run->cycle(), &RunCycle::phaseChanged, find, [find](RunCycle::Phase phase) {
         if (phase == RunCycle::Phase::Loading)
             find->setResultLoading(true);
