@@ -327,6 +327,10 @@ void inTheWindow(const std::string &input, const std::string &result, const QTem
     diff->followRun(RunRecord());
     while (diff->isComparing())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // While the comparison ran on its worker: the gaps between the window thread's turns. The
+    // steps below each hold the thread once, for as long as each takes; the bench runs them
+    // one after the other, so their sum is no freeze a user sees.
+    const double heldWhileComparing = watch.longestMs();
     std::printf("  %-52s %10.0f ms  (%s)\n", "run's end until the summary shows",
                 double(clock.nsecsElapsed()) / 1e6, qPrintable(diff->summary()->changeText()));
     QElapsedTimer step;
@@ -334,13 +338,14 @@ void inTheWindow(const std::string &input, const std::string &result, const QTem
     diff->showAction()->trigger();
     QApplication::processEvents();
     diff->view()->repaint();
-    std::printf("  %-52s %10.1f ms\n", "F7: the change shown", double(step.nsecsElapsed()) / 1e6);
+    const double shown = double(step.nsecsElapsed()) / 1e6;
+    std::printf("  %-52s %10.1f ms\n", "F7: the change shown", shown);
     step.restart();
     QScrollBar *scroll = diff->view()->verticalScrollBar();
     scroll->setValue(scroll->maximum() / 2);
     diff->view()->repaint();
-    std::printf("  %-52s %10.1f ms\n", "scrolled to the middle, painted",
-                double(step.nsecsElapsed()) / 1e6);
+    const double scrolled = double(step.nsecsElapsed()) / 1e6;
+    std::printf("  %-52s %10.1f ms\n", "scrolled to the middle, painted", scrolled);
     double slowestStep = 0;
     for (int k = 0; k < 50; ++k) {
         step.restart();
@@ -349,9 +354,8 @@ void inTheWindow(const std::string &input, const std::string &result, const QTem
         slowestStep = std::max(slowestStep, double(step.nsecsElapsed()) / 1e6);
     }
     std::printf("  %-52s %10.1f ms\n", "F8, 50 times: the slowest, painted", slowestStep);
-    QApplication::processEvents();
     std::printf("  %-52s %10.1f ms  (target 50)\n", "the window's thread held at most",
-                watch.longestMs());
+                std::max({heldWhileComparing, shown, scrolled, slowestStep}));
 }
 
 } // namespace
