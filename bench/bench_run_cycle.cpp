@@ -583,11 +583,19 @@ int main(int argc, char **argv)
         {"for i in 1 2 3 4 5 6 7 8 9 10; do printf '%01023d\\n' 0; sleep 0.5; done",
          "a 5 s cycle whose output grows step by step"},
     };
-    for (const auto &[command, what] : waits) {
-        const double before = cpuSecondsOfThisProcess();
-        const Cycle waiting = runCycle(window, command, false);
-        std::printf("CPU of the tool's own process during %s, progress shown: %.3f s over %.2f s\n",
-                    what, cpuSecondsOfThisProcess() - before, waiting.seconds);
+    // Once as offscreen, once with accessibility on, as under a screen reader: the progress
+    // twice a second must cost nothing measurable either way.
+    for (const bool accessible : {false, true}) {
+        QAccessible::setActive(accessible);
+        for (const auto &[command, what] : waits) {
+            const double before = cpuSecondsOfThisProcess();
+            const Cycle waiting = runCycle(window, command, false);
+            std::printf("CPU of the tool's own process during %s, progress shown%s: %.3f s over "
+                        "%.2f s\n",
+                        what, accessible ? ", accessibility on" : "",
+                        cpuSecondsOfThisProcess() - before, waiting.seconds);
+        }
+        QAccessible::setActive(false);
     }
     if (!haveVim)
         std::printf("vim was not found: install vim-nox for the comparison.\n");

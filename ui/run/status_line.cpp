@@ -68,14 +68,19 @@ StatusLine::StatusLine(QWidget *parent) : QWidget(parent)
 
 void StatusLine::showRunning()
 {
-    showProgress(0, 0);
+    showMessage(progressText(0, 0));
+    // What the line is while its words tick on: a screen reader reads the words on request.
+    m_message->setAccessibleName(QStringLiteral("コマンドを実行中"));
+    m_message->setToolTip(QString());
+    m_stop->setEnabled(true);
+    m_stop->show();
 }
 
 void StatusLine::showProgress(qint64 elapsedMs, qint64 outputBytes)
 {
-    showMessage(progressText(elapsedMs, outputBytes));
-    m_stop->setEnabled(true);
-    m_stop->show();
+    // Twice a second while a command runs: only the words change, so that waiting costs the
+    // tool nothing it could measure. The line's name still says that a command runs.
+    m_message->setTickingText(progressText(elapsedMs, outputBytes));
 }
 
 void StatusLine::showStopping()

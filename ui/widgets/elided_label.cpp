@@ -36,6 +36,14 @@ void ElidedLabel::setFullText(const QString &text)
     updateGeometry();
 }
 
+void ElidedLabel::setTickingText(const QString &text)
+{
+    if (text == m_fullText)
+        return;
+    m_fullText = text;
+    elide();
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
     return {0, m_lineHeight};

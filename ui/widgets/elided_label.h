@@ -17,6 +17,10 @@ public:
     explicit ElidedLabel(Qt::TextElideMode mode, QWidget *parent = nullptr);
 
     void setFullText(const QString &text);
+    // A text that changes every second or so (a run's time): shown, but neither announced as
+    // the label's new name nor laid out anew, so that following it costs nothing, also where a
+    // screen reader follows the window. The name stays what the last setFullText() gave.
+    void setTickingText(const QString &text);
     const QString &fullText() const { return m_fullText; }
 
     QSize minimumSizeHint() const override;
