@@ -141,8 +141,9 @@ void RunController::run()
 
 void RunController::runAgain(RunRequest request)
 {
+    // Kept until the cycle's end, the text shared, not copied: a run asked about again (what
+    // its encoding lacks) runs on what the fields and the text held at the click.
     m_request = request;
-    m_request.input = olvenar::TextDocument(); // the input area holds it; the cycle shares it
     if (const olvenar::Result<void> started = m_cycle->start(std::move(request)); !started) {
         m_host.showMessage(folderNotMadeMessage(started.failure()));
         m_host.say(folderNotMadeStatus());
@@ -181,6 +182,8 @@ void RunController::onEnded(const RunCycleEnd &end)
         showResult(record);
     else
         showFailure(end);
+    if (end.failure.kind != olvenar::FailureKind::Unencodable)
+        m_request = RunRequest(); // lets go of the text the run took
 
     m_stopKey->setEnabled(false);
     m_host.controls().run->setEnabled(true);
@@ -235,7 +238,6 @@ void RunController::showFailure(const RunCycleEnd &end)
 void RunController::offerToRunReplacing(const olvenar::Failure &failure)
 {
     RunRequest request = std::exchange(m_request, RunRequest());
-    request.input = m_host.controls().input->document();
     const QString encoding = exchangeEncodingName(request.format);
     m_host.ask(unencodableQuestion(failure, encoding, QStringLiteral("実行"),
                                    QStringLiteral("RunReplacing")),
