@@ -4,8 +4,10 @@
 # (dpkg-shlibdeps), plus the fonts of its captions and Qt's platform plugins.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DOLVENAR_TESTS=OFF >/dev/null
+scripts/install-deps.sh --all
+# A unity build, as scripts/run.sh makes.
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DOLVENAR_TESTS=OFF \
+  -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build-package
 rm -f build-package/olvenar_*.deb
 (cd build-package && cpack -G DEB >/dev/null)

@@ -4,7 +4,7 @@
 # test command is scripts/test.sh. Arguments go to ctest, e.g. `scripts/quick-test.sh -R RunCycle`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --all
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize "$@"

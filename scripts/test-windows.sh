@@ -6,7 +6,7 @@
 # ~/.wine, and runs without a display. If Wine cannot start, this says so and fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --all
 
 fail() {
   echo "test-windows: $*" >&2

@@ -6,7 +6,7 @@
 # report fails the test that caused it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --all
 # The presets (CMakePresets.json) give the folders and options: build-test, build-logic.
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize

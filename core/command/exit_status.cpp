@@ -9,7 +9,7 @@ namespace olvenar {
 
 namespace {
 
-bool IsBlank(char c)
+bool IsBlankOrLineEnd(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -58,7 +58,7 @@ bool IsAssignment(std::string_view word)
 // The next word from `text` at `i`, quotes removed; moves `i` past it.
 std::string NextWord(std::string_view text, std::size_t &i, CommandInterpreter interpreter)
 {
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsBlankOrLineEnd(text[i]))
         ++i;
     return ReadShellWord(text, i, interpreter, " \t\r\n()<>");
 }
@@ -85,8 +85,8 @@ std::string StatusCommandName(std::string_view body, CommandInterpreter interpre
     std::size_t i = 0;
     std::string word;
     for (;;) {
-        while (i < command.size() &&
-               (IsBlank(command[i]) || command[i] == '(' || command[i] == '{' || command[i] == '!'))
+        while (i < command.size() && (IsBlankOrLineEnd(command[i]) || command[i] == '(' ||
+                                      command[i] == '{' || command[i] == '!'))
             ++i;
         word = NextWord(command, i, interpreter);
         if (interpreter != CommandInterpreter::PosixShell || !IsAssignment(word))

@@ -8,22 +8,10 @@
 
 #include <algorithm>
 
+#include "formats/text/icu_converter.h"
 #include "formats/text/text_decoding.h"
 
 namespace {
-
-struct ConverterCloser
-{
-    void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-Converter openConverter(const char *encoding)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(encoding, &status));
-    return U_FAILURE(status) ? nullptr : std::move(converter);
-}
 
 // How many UTF-16 units are converted at a time: large enough that the calls cost nothing,
 // small enough that the copies stay in the cache.
@@ -132,8 +120,8 @@ std::string decodeReplacing(UConverter *converter, QByteArrayView bytes, bool cr
 
 struct TextEncoder::Converters
 {
-    Converter fromUtf8;
-    Converter toTarget;
+    IcuConverter fromUtf8;
+    IcuConverter toTarget;
     SubstitutionWatch watch;
 };
 
@@ -142,8 +130,8 @@ TextEncoder::TextEncoder(const char *encoding, bool byteOrderMark, bool crLf)
     , m_byteOrderMark(byteOrderMark)
     , m_crLf(crLf)
 {
-    m_converters->fromUtf8 = openConverter("UTF-8");
-    m_converters->toTarget = openConverter(encoding);
+    m_converters->fromUtf8 = openIcuConverter("UTF-8");
+    m_converters->toTarget = openIcuConverter(encoding);
     if (!isOpen())
         return;
     UErrorCode status = U_ZERO_ERROR;
@@ -258,7 +246,7 @@ namespace {
 // next run, rather than turned into other characters on a guess.
 bool readsAsMultibyte(const QString &encodingName)
 {
-    const Converter converter = openConverter(encodingName.toLatin1().constData());
+    const IcuConverter converter = openIcuConverter(encodingName.toLatin1().constData());
     return converter && ucnv_getMaxCharSize(converter.get()) > 1;
 }
 
@@ -267,7 +255,7 @@ bool readsAsMultibyte(const QString &encodingName)
 OutputReading readOutputBytes(const char *encoding, bool crLf, QByteArrayView bytes)
 {
     OutputReading reading;
-    Converter converter = openConverter(encoding);
+    IcuConverter converter = openIcuConverter(encoding);
     if (!converter) {
         reading.replacedBytes = bytes.size();
         return reading;

@@ -10,15 +10,10 @@
 #include <string_view>
 #include <thread>
 
+#include "formats/text/icu_converter.h"
 #include "formats/text/memory_pages.h"
 
 namespace {
-
-struct ConverterCloser
-{
-    void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // Substitutes like ICU's own callback, counting what it substitutes. The calls for reset,
 // close and clone carry no bad bytes and are not counted.
@@ -59,15 +54,6 @@ std::optional<QString> runConverter(UConverter *converter, QByteArrayView bytes,
     }
 }
 
-Converter openConverter(const char *encoding)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(encoding, &status));
-    if (U_FAILURE(status))
-        return nullptr;
-    return converter;
-}
-
 // Below this one converter reads the whole: a second thread costs more than it saves.
 constexpr qsizetype kParallelFrom = qsizetype(8) << 20;
 
@@ -78,8 +64,8 @@ constexpr qsizetype kParallelFrom = qsizetype(8) << 20;
 // encoding (UTF-16 and UTF-32, whose 0x0A bytes lie inside other characters).
 qsizetype halfwayCut(const char *encoding, QByteArrayView bytes)
 {
-    static constexpr std::string_view kCuttable[] = {"UTF-8", "windows-31j", "Shift_JIS",
-                                                     "EUC-JP", "windows-1252"};
+    static constexpr std::string_view kCuttable[] = {"UTF-8", "windows-31j", "Shift_JIS", "EUC-JP",
+                                                     "windows-1252"};
     if (bytes.size() < kParallelFrom ||
         std::find(std::begin(kCuttable), std::end(kCuttable), std::string_view(encoding)) ==
             std::end(kCuttable))
@@ -95,13 +81,13 @@ qsizetype halfwayCut(const char *encoding, QByteArrayView bytes)
 // by side where the text can be cut (halfwayCut): the second half's text is appended to the
 // first's, which has room for both. `counts` gets what each half's `prepare` counted.
 template <typename Prepare>
-std::optional<QString> convertInHalves(const char *encoding, QByteArrayView bytes,
-                                       Prepare prepare, qsizetype (&counts)[2])
+std::optional<QString> convertInHalves(const char *encoding, QByteArrayView bytes, Prepare prepare,
+                                       qsizetype (&counts)[2])
 {
     const qsizetype cut = halfwayCut(encoding, bytes);
     const auto convert = [&](int half, QByteArrayView part,
                              qsizetype room) -> std::optional<QString> {
-        const Converter converter = openConverter(encoding);
+        const IcuConverter converter = openIcuConverter(encoding);
         if (!converter || !prepare(converter.get(), counts[half]))
             return std::nullopt;
         return runConverter(converter.get(), part, room);
@@ -137,7 +123,7 @@ std::optional<QString> convertStrictly(const char *encoding, QByteArrayView byte
 QString convertReplacing(const char *encoding, QByteArrayView bytes, qsizetype &replaced)
 {
     replaced = 0;
-    if (!openConverter(encoding)) {
+    if (!openIcuConverter(encoding)) {
         replaced = bytes.size();
         return QString(bytes.size(), QChar::ReplacementCharacter);
     }

@@ -10,7 +10,7 @@
 namespace {
 
 // Below this one thread encodes and indexes: a second one costs more than it saves.
-constexpr std::size_t kParallelFrom = std::size_t(4) << 20;
+constexpr std::size_t kParallelEncodingFrom = std::size_t(4) << 20;
 
 bool isHighSurrogate(char16_t unit)
 {
@@ -23,7 +23,7 @@ olvenar::TextDocument documentOf(const QString &text)
 {
     const std::u16string_view units(reinterpret_cast<const char16_t *>(text.constData()),
                                     std::size_t(text.size()));
-    if (units.size() < kParallelFrom)
+    if (units.size() < kParallelEncodingFrom)
         return olvenar::TextDocument::fromUtf16(units);
     // A decoded file of hundreds of megabytes: two halves are encoded side by side, the second
     // appended to the first in the one string that the text then keeps, and indexed on both
@@ -53,8 +53,8 @@ olvenar::TextDocument documentOfUtf8(std::string utf8)
     const char *data = owner->data();
     const std::size_t size = owner->size();
     const qsizetype capacity = qsizetype(owner->capacity());
-    return olvenar::TextDocument(
-        olvenar::TextBuffer::make(data, size, releasedInSteps(std::move(owner), data, capacity), 2));
+    return olvenar::TextDocument(olvenar::TextBuffer::make(
+        data, size, releasedInSteps(std::move(owner), data, capacity), 2));
 }
 
 QString textOf(const olvenar::TextDocument &document)

@@ -16,7 +16,7 @@
 namespace {
 
 // Below this one thread reads: a second one costs more than it saves.
-constexpr qint64 kParallelFrom = qint64(8) << 20;
+constexpr qint64 kParallelReadingFrom = qint64(8) << 20;
 
 // Room for what a writer adds while the size seen at opening is read, before a larger buffer
 // has to be made.
@@ -71,8 +71,7 @@ struct Bytes
 
 // Reads [from, to) of the file at `path` on a handle of its own; false with `error` set when
 // the system refuses, and `got` short of `to - from` when the file ended sooner.
-bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &got,
-               QString &error)
+bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &got, QString &error)
 {
     olvenar::Result<std::unique_ptr<QFile>> opened = openPlainFile(path);
     if (!opened) {
@@ -123,7 +122,7 @@ olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
                                                       const TextReading &reading)
 {
     if (reading.mapWhenKept) {
-        if (std::shared_ptr<KeptFileMap> map = KeptFileMap::map(path, kParallelFrom)) {
+        if (std::shared_ptr<KeptFileMap> map = KeptFileMap::map(path, kParallelReadingFrom)) {
             if (qint64(map->size()) > reading.largest)
                 return tooLargeFailure(path, qint64(map->size()), reading.largest);
             return bufferOfMap(std::move(map));
@@ -142,7 +141,7 @@ olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
     Bytes bytes(size + (reading.followGrowth || size == 0 ? kGrowthRoom : 0));
     if (!bytes.data)
         return outOfMemoryFailure(path, size);
-    if (size >= kParallelFrom) {
+    if (size >= kParallelReadingFrom) {
         // Two halves side by side: reading from the page cache is a copy, and one core copies
         // half as fast as two.
         const qint64 middle = size / 2;
@@ -150,8 +149,8 @@ olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
         QString errorFirst, errorSecond;
         bool okSecond = false;
         std::thread second([&] {
-            okSecond = readRange(path, bytes.data.get() + middle, middle, size, gotSecond,
-                                 errorSecond);
+            okSecond =
+                readRange(path, bytes.data.get() + middle, middle, size, gotSecond, errorSecond);
         });
         const bool okFirst = readRange(path, bytes.data.get(), 0, middle, gotFirst, errorFirst);
         second.join();
@@ -207,5 +206,6 @@ olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
                                                        const TextReading &reading)
 {
     // What the index of a large text needs may be refused as well.
-    return failingOutOfMemory<olvenar::TextBufferPtr>(path, [&] { return readWholeFile(path, reading); });
+    return failingOutOfMemory<olvenar::TextBufferPtr>(path,
+                                                      [&] { return readWholeFile(path, reading); });
 }

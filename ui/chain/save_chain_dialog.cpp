@@ -22,15 +22,11 @@
 
 namespace {
 
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // A name that is free in `folder`: "chain.sh", else "chain-2.sh" and so on.
 QString freeName(const QString &folder, olvenar::CommandInterpreter interpreter)
 {
-    const QString extension = fromUtf8(std::string(olvenar::ChainScriptExtension(interpreter)));
+    const QString extension =
+        QString::fromStdString(std::string(olvenar::ChainScriptExtension(interpreter)));
     QString name = QStringLiteral("chain") + extension;
     for (int n = 2; QFileInfo::exists(QDir(folder).filePath(name)); ++n)
         name = QStringLiteral("chain-%1").arg(n) + extension;
@@ -71,7 +67,7 @@ SaveChainDialog::SaveChainDialog(std::vector<std::string> steps, const QString &
     m_stepList->setSelectionMode(QAbstractItemView::NoSelection);
     m_stepList->setFocusPolicy(Qt::NoFocus);
     for (std::size_t i = 0; i < m_steps.size(); ++i)
-        m_stepList->addItem(QStringLiteral("%1. ").arg(i + 1) + fromUtf8(m_steps[i]));
+        m_stepList->addItem(QStringLiteral("%1. ").arg(i + 1) + QString::fromStdString(m_steps[i]));
 
     m_description = new QLineEdit(this);
     m_description->setObjectName(QStringLiteral("ChainDescription"));
@@ -130,8 +126,8 @@ void SaveChainDialog::save()
                  .arg(QDir::toNativeSeparators(target.absolutePath())));
         return;
     }
-    path = target.absoluteDir().filePath(
-        fromUtf8(olvenar::WithChainScriptExtension(name.toStdString(), m_interpreter)));
+    path = target.absoluteDir().filePath(QString::fromStdString(
+        olvenar::WithChainScriptExtension(name.toStdString(), m_interpreter)));
     m_fileName->setText(QDir::toNativeSeparators(path));
 
     olvenar::ChainScript script;
@@ -140,7 +136,7 @@ void SaveChainDialog::save()
         script.hints.push_back(line.toStdString());
     script.steps = m_steps;
     const std::optional<QByteArray> bytes =
-        encodeScriptText(fromUtf8(olvenar::ChainScriptText(script, m_interpreter)));
+        encodeScriptText(QString::fromStdString(olvenar::ChainScriptText(script, m_interpreter)));
     if (!bytes) {
         tell(QStringLiteral(
             "説明、ヒント、手順のどれかに、スクリプトの文字コードで書けない文字があります。"));

@@ -3,15 +3,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace {
-
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
-
 CommandRecall::CommandRecall(QLineEdit *command, const std::array<QLineEdit *, 3> &parameters,
                              Entries entries, QObject *parent)
     : QObject(parent)
@@ -77,9 +68,9 @@ void CommandRecall::show(const olvenar::HistoryEntry &entry)
 
 void CommandRecall::put(const olvenar::HistoryEntry &entry)
 {
-    m_command->setText(fromUtf8(entry.command));
+    m_command->setText(QString::fromStdString(entry.command));
     for (int k = 0; k < 3; ++k)
-        m_parameters[k]->setText(fromUtf8(entry.parameters[k]));
+        m_parameters[k]->setText(QString::fromStdString(entry.parameters[k]));
     m_command->end(false);
 }
 

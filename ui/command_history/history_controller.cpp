@@ -23,11 +23,6 @@ constexpr int kLongestFieldText = 1 << 20;
 // a lock that another program held goes, and the history lands without the user's doing.
 constexpr int kHistoryRetryMs = 3000;
 
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
 HistoryController::HistoryController(WindowHost &host, olvenar::CommandHistoryStore *store,
@@ -48,7 +43,8 @@ HistoryController::HistoryController(WindowHost &host, olvenar::CommandHistorySt
         [this]() -> const std::vector<olvenar::HistoryEntry> & { return m_history->Entries(); },
         this);
     connect(m_recall, &CommandRecall::recalled, this, [this](const olvenar::HistoryEntry &entry) {
-        m_commandScript.filledByRecall(fromUtf8(entry.command), fromUtf8(entry.scriptPath));
+        m_commandScript.filledByRecall(QString::fromStdString(entry.command),
+                                       QString::fromStdString(entry.scriptPath));
     });
 
     // Inside the field's own rectangle, at its right end: the layout keeps its places.

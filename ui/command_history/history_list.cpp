@@ -18,22 +18,17 @@ namespace {
 // The item's index into the entries.
 constexpr int kEntryRole = Qt::UserRole;
 
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString toolTipOf(const olvenar::HistoryEntry &entry)
 {
-    QString tip = fromUtf8(entry.command).left(2000);
+    QString tip = QString::fromStdString(entry.command).left(2000);
     for (int k = 0; k < 3; ++k) {
         if (!entry.parameters[k].empty())
             tip += QStringLiteral("\n引数%1: %2")
                        .arg(k + 1)
-                       .arg(fromUtf8(entry.parameters[k]).left(500));
+                       .arg(QString::fromStdString(entry.parameters[k]).left(500));
     }
     if (!entry.scriptPath.empty())
-        tip += QStringLiteral("\nスクリプト: ") + fromUtf8(entry.scriptPath);
+        tip += QStringLiteral("\nスクリプト: ") + QString::fromStdString(entry.scriptPath);
     if (entry.time > 0)
         tip +=
             QStringLiteral("\n実行: ") +

@@ -5,11 +5,6 @@ namespace {
 // Enough to tell long commands apart in a list; the tooltip shows more.
 constexpr qsizetype kLongestLine = 300;
 
-QString fromUtf8(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 QString visible(QString text)
 {
     for (QChar &c : text) {
@@ -29,11 +24,12 @@ QString visible(QString text)
 
 QString historyEntryLine(const olvenar::HistoryEntry &entry)
 {
-    QString line = fromUtf8(entry.command);
+    QString line = QString::fromStdString(entry.command);
     for (int k = 0; k < 3; ++k) {
         if (!entry.parameters[k].empty())
-            line +=
-                QStringLiteral("　［引数%1: %2］").arg(k + 1).arg(fromUtf8(entry.parameters[k]));
+            line += QStringLiteral("　［引数%1: %2］")
+                        .arg(k + 1)
+                        .arg(QString::fromStdString(entry.parameters[k]));
         if (line.size() > kLongestLine)
             break;
     }
@@ -46,10 +42,10 @@ bool historyEntryMatches(const olvenar::HistoryEntry &entry, const QString &sear
 {
     if (search.isEmpty())
         return true;
-    if (fromUtf8(entry.command).contains(search, Qt::CaseInsensitive))
+    if (QString::fromStdString(entry.command).contains(search, Qt::CaseInsensitive))
         return true;
     for (const std::string &parameter : entry.parameters) {
-        if (fromUtf8(parameter).contains(search, Qt::CaseInsensitive))
+        if (QString::fromStdString(parameter).contains(search, Qt::CaseInsensitive))
             return true;
     }
     return false;
