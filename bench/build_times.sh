@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-all}
 
-scratch=$(mktemp -d)
+# Inside the checkout, so that the cache sees both builds under one base folder.
+scratch=$(mktemp -d "$PWD/build-times.XXXX")
 trap 'rm -rf "$scratch"' EXIT
 export CCACHE_DIR="$scratch/ccache" CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
