@@ -14,6 +14,8 @@ packages=(
   # The change a filter made, checked against the tools it must agree with (diff, patch), and
   # measured against Debian's C++ diff library (bench/bench_diff.cpp).
   diffutils patch libdtl-dev
+  # The sandbox that previews ("自動実行") run in; its tests run harmful commands in it.
+  bubblewrap
   clang libclang-rt-14-dev
   # The Windows build and its tests: the MinGW-w64 cross compiler, GoogleTest's sources
   # (libgtest-dev), Wine, and the locale sources from which the tests' locales are made.
