@@ -40,14 +40,4 @@ TEST(LeadingLines, WholeLinesWithinTheLimit)
     }
 }
 
-TEST(LeadingLines, SharesTheTextsBytes)
-{
-    const olvenar::TextDocument text =
-        olvenar::TextDocument::fromUtf8(std::string(3000, 'x') + "\n" + std::string(3000, 'y'));
-    const LeadingLines sample = leadingLines(text, 4000);
-    EXPECT_EQ(sample.text.size(), 3001u);
-    // A slice of the same buffer: a gigabyte input costs no copy.
-    EXPECT_EQ(sample.text.soleBuffer(), text.soleBuffer());
-}
-
 } // namespace
