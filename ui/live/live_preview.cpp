@@ -66,6 +66,11 @@ LivePreview::LivePreview(WindowHost &host, RunController &run, const QString &ex
     for (QLineEdit *parameter : ui.parameters)
         connect(parameter, &QLineEdit::textChanged, this, &LivePreview::followEdit);
     connect(ui.result, &TextView::textChanged, this, &LivePreview::followResult);
+    // "実行" is the real thing: a preview under way or waiting gives way to it.
+    connect(&m_run.cycle(), &RunCycle::phaseChanged, this, [this](RunCycle::Phase phase) {
+        if (phase == RunCycle::Phase::Saving)
+            followRunStart();
+    });
 
     const bool remembered = olvenar::ReadOptionSwitch(m_host.settings(), olvenar::kAutoRunValue);
     m_switch->setChecked(remembered && m_switch->isEnabled());

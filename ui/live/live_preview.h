@@ -43,8 +43,6 @@ public:
     bool isPreviewShown() const { return m_previewShown; }
     PreviewRunner &runner() { return *m_runner; }
 
-    // A real run starts: the preview under way, or waiting for quiet, is dropped.
-    void followRunStart();
     // Ends a preview that still runs: the window is closing.
     void finish();
 
@@ -55,6 +53,8 @@ signals:
     void previewShownChanged(bool shown);
 
 private:
+    // A real run starts: the preview under way, or waiting for quiet, is dropped.
+    void followRunStart();
     void setOn(bool on);
     void followEdit();
     void startPreview();

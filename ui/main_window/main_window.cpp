@@ -136,11 +136,6 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
             diff->followRunStart();
     });
     connect(m_run, &RunController::ended, diff, &DiffController::followRun);
-    // "実行" is the real thing: a preview under way or waiting gives way to it.
-    connect(&m_run->cycle(), &RunCycle::phaseChanged, m_live, [this](RunCycle::Phase phase) {
-        if (phase == RunCycle::Phase::Saving)
-            m_live->followRunStart();
-    });
     connect(m_live, &LivePreview::previewShownChanged, saver, &ResultSaver::setResultIsPreview);
     connect(m_controls.input, &TextView::textChanged, diff, &DiffController::followInput);
     connect(&m_run->cycle(), &RunCycle::phaseChanged, find, [find](RunCycle::Phase phase) {
