@@ -7,9 +7,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/settings/run_options.h"
+#include "support/rerun_in_child.h"
 #include "support/run_window.h"
 #include "support/test_folders.h"
 #include "ui/command_history/history_controller.h"
@@ -69,6 +72,44 @@ TEST(LiveWindow, TheCommandIsPreviewedAsItIsTypedAndOnlyRunEntersTheHistory)
     EXPECT_TRUE(save->isEnabled());
     EXPECT_TRUE(w.controls().moveUp->isEnabled());
     ASSERT_EQ(history->entries().size(), 1u);
+}
+
+TEST(LiveWindow, WithoutASandboxTheSwitchIsDisabledSaysWhyAndNothingRuns)
+{
+    if (!olvenar_test::inChild()) {
+        // A system without bwrap: a search path that holds none.
+        olvenar_test::ChildSetup noBwrap;
+        noBwrap.what = "a process whose PATH holds no bwrap";
+        noBwrap.environment["PATH"] = "/nonexistent";
+        olvenar_test::rerunInChild(noBwrap);
+        return;
+    }
+    QTemporaryDir folder;
+    const QString settings = folder.filePath(QStringLiteral("settings.db"));
+    {
+        // Remembered on from a system that had the sandbox.
+        olvenar_test::RunWindow before(folder.path(), settings);
+        olvenar::StoreOptionSwitch(before.window->settings(), olvenar::kAutoRunValue, true);
+    }
+    olvenar_test::RunWindow w(folder.path(), settings);
+    auto *live = w.window->findChild<LivePreview *>(QStringLiteral("LivePreview"));
+    ASSERT_TRUE(live);
+    QAction *autoRun = live->switchAction();
+    EXPECT_FALSE(autoRun->isEnabled());
+    EXPECT_FALSE(autoRun->isChecked());
+    EXPECT_TRUE(autoRun->toolTip().contains(QStringLiteral("bubblewrap")))
+        << autoRun->toolTip().toStdString();
+    QTest::keyClick(w.window.get(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(autoRun->isChecked());
+
+    w.input->resetText(QStringLiteral("b\na\n"));
+    QTest::keyClicks(w.command, QStringLiteral("sort"));
+    QTest::qWait(LivePreview::kQuietMs + 400);
+    EXPECT_FALSE(live->runner().isBusy());
+    EXPECT_TRUE(w.result->text().isEmpty());
+    RunRequest request;
+    request.command = QStringLiteral("sort");
+    EXPECT_FALSE(live->runner().start(std::move(request))) << "never without the sandbox";
 }
 
 } // namespace
