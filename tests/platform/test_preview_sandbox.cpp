@@ -20,8 +20,10 @@
 #include <unistd.h>
 
 #include "platform/preview/preview_runner.h"
+#include "support/process_table.h"
 #include "support/test_folders.h"
 
+using olvenar_test::processesWith;
 using olvenar_test::waitUntil;
 
 namespace {
@@ -75,19 +77,6 @@ private:
     QTemporaryDir m_dir;
     QString m_oldCurrent;
 };
-
-// How many processes of this user's have `marker` on their command line.
-int processesWith(const QByteArray &marker)
-{
-    int count = 0;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &pid : pids) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(marker))
-            ++count;
-    }
-    return count;
-}
 
 struct Preview
 {

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "support/fake_host.h"
+#include "support/process_table.h"
 #include "support/test_folders.h"
 #include "ui/exchange/exchange_controller.h"
 #include "ui/live/live_preview.h"
@@ -26,19 +27,8 @@
 namespace {
 
 using olvenar_test::FakeHost;
+using olvenar_test::processesWith;
 using olvenar_test::waitUntil;
-
-// The user's processes with `marker` on their command line.
-int processesWith(const QByteArray &marker)
-{
-    int count = 0;
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(marker))
-            ++count;
-    }
-    return count;
-}
 
 class LivePreviewTest : public ::testing::Test
 {
