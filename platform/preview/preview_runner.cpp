@@ -10,6 +10,8 @@ PreviewRunner::PreviewRunner(const QString &exchangeParent, QObject *parent)
     // there, never loaded as if it were whole.
     m_cycle->setLargestLoadableResult(kOutputLimit);
     m_timeLimit.setSingleShot(true);
+    // A coarse timer may fire 5% early: the limit is what the user is told.
+    m_timeLimit.setTimerType(Qt::PreciseTimer);
     m_timeLimit.setInterval(kTimeLimitMs);
     connect(&m_timeLimit, &QTimer::timeout, this, [this] {
         m_timedOut = true;
