@@ -11,6 +11,7 @@ namespace {
 std::vector<std::string> bwrapArguments(const QString &bwrap, const QString &workingFolder)
 {
     const std::string folder = QFile::encodeName(workingFolder).toStdString();
+    // clang-format off
     std::vector<std::string> arguments = {
         QFile::encodeName(bwrap).toStdString(),
         // Network, processes, IPC, host name and user of its own.
@@ -19,27 +20,18 @@ std::vector<std::string> bwrapArguments(const QString &bwrap, const QString &wor
         "--new-session",
         // Everything inside ends with the sandbox's own first process.
         "--die-with-parent",
-        "--ro-bind",
-        "/",
-        "/",
-        "--dev",
-        "/dev",
-        "--proc",
-        "/proc",
+        "--ro-bind", "/", "/",
+        // Devices of its own, read-only like the rest: no shared memory in /dev/shm to fill
+        // (a write to a device such as /dev/null still works).
+        "--dev", "/dev", "--remount-ro", "/dev",
+        "--proc", "/proc",
         // The sockets of the desktop and of the user's services (the session bus, systemd)
         // live under /run and /tmp: a read-only file system does not stop a connection to them.
-        "--tmpfs",
-        "/run",
-        "--perms",
-        "0700",
-        "--size",
-        std::to_string(kScratchBytes),
-        "--tmpfs",
-        kScratchFolder,
-        "--setenv",
-        "TMPDIR",
-        kScratchFolder,
+        "--tmpfs", "/run", "--remount-ro", "/run",
+        "--perms", "0700", "--size", std::to_string(kScratchBytes), "--tmpfs", kScratchFolder,
+        "--setenv", "TMPDIR", kScratchFolder,
     };
+    // clang-format on
     if (!folder.empty()) {
         // The working folder, read-only, also where a scratch folder hid it.
         arguments.insert(arguments.end(), {"--ro-bind", folder, folder, "--chdir", folder});
