@@ -216,6 +216,7 @@ TEST_F(LivePreviewTest, RunIsTheRealThingAndEndsAPreview)
     ASSERT_TRUE(nextPreview().has_value());
     EXPECT_TRUE(live.isPreviewShown());
     EXPECT_EQ(started.count(), 0) << "a preview is no run: the history never sees it";
+    EXPECT_TRUE(note().startsWith(QStringLiteral("プレビュー: 先頭 1 MB"))) << note().toStdString();
 
     // A click before the quiet time is over: the real run, and no preview after it.
     ui().command->setText(QStringLiteral("wc  -l"));
@@ -224,6 +225,7 @@ TEST_F(LivePreviewTest, RunIsTheRealThingAndEndsAPreview)
     EXPECT_EQ(ui().result->text().trimmed(), QStringLiteral("60000"));
     EXPECT_FALSE(live.isPreviewShown());
     EXPECT_TRUE(ui().moveUp->isEnabled());
+    EXPECT_TRUE(note().isEmpty()) << "the note of the first megabyte was the preview's";
     EXPECT_FALSE(nextPreview(LivePreview::kQuietMs + 600).has_value());
     EXPECT_EQ(ui().result->text().trimmed(), QStringLiteral("60000"));
 }

@@ -118,6 +118,7 @@ void LivePreview::followRunStart()
     m_quiet.stop();
     m_startWhenIdle = false;
     m_runner->cancel();
+    setNote(QString()); // it spoke of a preview; the run's own line takes over
 }
 
 void LivePreview::startPreview()

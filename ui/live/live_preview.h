@@ -47,7 +47,8 @@ public:
     void finish();
 
 signals:
-    // A preview's output is in the result area (or was empty and left it as it was).
+    // A preview ended, other than by a cancel: its output is in the result area, or the
+    // status area says why not.
     void previewEnded(const PreviewEnd &end);
     // The result area began or stopped showing a preview.
     void previewShownChanged(bool shown);
