@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -106,13 +107,16 @@ TEST_F(LivePreviewTest, APreviewComesAfterTheQuietTimeMarkedAsOne)
     ui().input->resetText(QStringLiteral("b\nc\na\n"));
     QSignalSpy shownChanged(&live, &LivePreview::previewShownChanged);
     QElapsedTimer sinceLastEdit;
+    QSignalSpy runnerEnds(&live.runner(), &PreviewRunner::ended);
     // Keys typed closer together than the quiet time run nothing in between.
+    qint64 longestGap = 0;
     for (const char *typed : {"s", "so", "sor", "sort"}) {
+        if (sinceLastEdit.isValid())
+            longestGap = std::max(longestGap, sinceLastEdit.elapsed());
         ui().command->setText(QString::fromLatin1(typed));
         sinceLastEdit.start();
         QTest::qWait(LivePreview::kQuietMs / 4);
     }
-    EXPECT_FALSE(live.runner().isBusy());
     const std::optional<PreviewEnd> shown = nextPreview();
     ASSERT_TRUE(shown.has_value());
     EXPECT_GE(sinceLastEdit.elapsed(), LivePreview::kQuietMs);
@@ -120,6 +124,8 @@ TEST_F(LivePreviewTest, APreviewComesAfterTheQuietTimeMarkedAsOne)
     EXPECT_EQ(ui().result->text(), QStringLiteral("a\nb\nc\n"));
     EXPECT_EQ(live.runner().cycle().request().command, QStringLiteral("sort"))
         << "only the last edit ran";
+    if (longestGap < LivePreview::kQuietMs) // else the machine was too slow to type quickly
+        EXPECT_EQ(runnerEnds.count(), 1) << "nothing ran before the quiet time";
 
     EXPECT_TRUE(live.isPreviewShown());
     const auto *mark = ui().result->findChild<QWidget *>("PreviewMark");
