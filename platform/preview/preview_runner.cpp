@@ -37,7 +37,8 @@ olvenar::Result<void> PreviewRunner::start(RunRequest request)
     if (m_cycle->isBusy())
         return olvenar::Failure{.kind = olvenar::FailureKind::Busy};
     // Where the sandbox cannot be made the preview does not run: never without it.
-    const Confinement confinement = previewConfinement(QDir::currentPath(), kOutputLimit);
+    const Confinement confinement =
+        previewConfinement(QDir::currentPath(), kOutputLimit, kMemoryLimit);
     if (confinement.wrapper.empty())
         return olvenar::Failure{.kind = olvenar::FailureKind::NoProgram};
     m_cycle->setConfinement(confinement);

@@ -32,6 +32,8 @@ class PreviewRunner : public QObject
 public:
     static constexpr int kTimeLimitMs = 3000;
     static constexpr qint64 kOutputLimit = qint64(16) << 20;
+    // Of the data of each process a preview starts.
+    static constexpr qint64 kMemoryLimit = qint64(1) << 30;
 
     // `exchangeParent` is where its private working folder is made; empty for the system's
     // temporary folder.

@@ -34,6 +34,7 @@ const SandboxCheck &checkSandbox();
 
 // How a preview's interpreter runs held in, starting in `workingFolder`: the whole file system
 // read-only, a private scratch folder that goes with the sandbox, no network, processes of its
-// own that end with it, and no file written past `fileSizeLimit`. Empty where checkSandbox()
-// finds no sandbox.
-Confinement previewConfinement(const QString &workingFolder, std::int64_t fileSizeLimit);
+// own that end with it, no file written past `fileSizeLimit` and no process holding more data
+// than `memoryLimit`. Empty where checkSandbox() finds no sandbox.
+Confinement previewConfinement(const QString &workingFolder, std::int64_t fileSizeLimit,
+                               std::int64_t memoryLimit);

@@ -71,10 +71,11 @@ const SandboxCheck &checkSandbox()
     return checked;
 }
 
-Confinement previewConfinement(const QString &workingFolder, std::int64_t fileSizeLimit)
+Confinement previewConfinement(const QString &workingFolder, std::int64_t fileSizeLimit,
+                               std::int64_t memoryLimit)
 {
     if (!checkSandbox().available())
         return {};
     const QString bwrap = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
-    return {bwrapArguments(bwrap, workingFolder), fileSizeLimit};
+    return {bwrapArguments(bwrap, workingFolder), fileSizeLimit, memoryLimit};
 }

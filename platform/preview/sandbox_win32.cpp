@@ -7,7 +7,7 @@ const SandboxCheck &checkSandbox()
     return none;
 }
 
-Confinement previewConfinement(const QString &, std::int64_t)
+Confinement previewConfinement(const QString &, std::int64_t, std::int64_t)
 {
     return {};
 }

@@ -14,6 +14,9 @@ struct Confinement
     std::vector<std::string> wrapper;
     // Bytes; a write past it fails and ends the writer (SIGXFSZ). -1 for no limit.
     std::int64_t fileSizeLimit = -1;
+    // Bytes of data (the heap and private mappings) that each of its processes may hold; an
+    // allocation past it fails. -1 for no limit.
+    std::int64_t memoryLimit = -1;
 
-    bool empty() const { return wrapper.empty() && fileSizeLimit < 0; }
+    bool empty() const { return wrapper.empty() && fileSizeLimit < 0 && memoryLimit < 0; }
 };

@@ -116,7 +116,8 @@ void InterpreterRun::start(const std::string &composedLine, const QString &input
     const QByteArray errorOutput = QFile::encodeName(errorOutputPath);
     const RunLeaderLaunch launch = {arguments.data(), input.constData(), output.constData(),
                                     errorOutput.constData(), control[0], lifeline[1],
-                                    state.facts, kGraceMs, confinement.fileSizeLimit};
+                                    state.facts, kGraceMs, confinement.fileSizeLimit,
+                                    confinement.memoryLimit};
     const pid_t leader = ::fork();
     if (leader == 0)
         leadRun(launch);

@@ -283,6 +283,13 @@ int reapEnded(pid_t shell, bool shellEndNoted, RunLeaderFacts &facts)
             fail();
         setAction(SIGXFSZ, SIG_DFL);
     }
+    if (launch.memoryLimit >= 0) {
+        // Per process, not for the run as a whole, but enough that one command cannot take
+        // the machine's memory from the desktop around it.
+        const rlimit limit = {rlim_t(launch.memoryLimit), rlim_t(launch.memoryLimit)};
+        if (::setrlimit(RLIMIT_DATA, &limit) != 0)
+            fail();
+    }
     const int input = ::open(launch.inputPath, O_RDONLY);
     if (input < 0 || ::dup2(input, 0) < 0)
         fail();

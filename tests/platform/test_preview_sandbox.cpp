@@ -230,6 +230,21 @@ TEST_F(PreviewSandbox, OutputWithoutEndStopsAtTheOutputLimit)
               0);
 }
 
+TEST_F(PreviewSandbox, AProcessCannotTakeTheMachinesMemory)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("perl")).isEmpty())
+        GTEST_SKIP() << "perl, which the test allocates with, is not installed";
+    VictimFolder folder;
+    PreviewRunner runner;
+    const Preview small =
+        runPreview(runner, QStringLiteral("perl -e '$x = \"a\" x (64 << 20); print \"ok\"'"));
+    EXPECT_EQ(small.output, "ok") << "an everyday amount is there";
+    const Preview large =
+        runPreview(runner, QStringLiteral("perl -e '$x = \"a\" x (2 << 30); print \"allocated\"'"));
+    EXPECT_EQ(large.end.what, PreviewEnd::What::Failed);
+    EXPECT_FALSE(large.output.contains("allocated"));
+}
+
 TEST_F(PreviewSandbox, CancelEndsTheWholeTreeAtOnce)
 {
     VictimFolder folder;
