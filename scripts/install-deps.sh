@@ -8,14 +8,16 @@
 set -euo pipefail
 
 # Building and running: the compiler and Qt, the libraries the program links, Qt's X11 plugin
-# and its translations of its own dialogs, a font for the Japanese captions, and a virtual
-# display for machines without one.
+# and its translations of its own dialogs, a font for the Japanese captions, a virtual display
+# for machines without one, and the sandbox of previews.
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libicu-dev
   qt6-qpa-plugins qt6-translations-l10n fonts-noto-cjk
   xvfb xauth
+  # The sandbox that previews ("自動実行") run in.
+  bubblewrap
 )
 
 if [ "${1:-}" = "--all" ]; then

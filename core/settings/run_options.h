@@ -30,6 +30,8 @@ inline constexpr std::string_view kWindowWidthValue = "WindowWidth";
 inline constexpr std::string_view kWindowHeightValue = "WindowHeight";
 // "表示" → "Tab で画面の順に移動".
 inline constexpr std::string_view kTabInScreenOrderValue = "TabInScreenOrder";
+// "自動実行": previews of the command as it is typed.
+inline constexpr std::string_view kAutoRunValue = "AutoRun";
 
 // Whether each non-empty parameter goes to the interpreter quoted as one word. Off unless
 // the user turned it on: parameters are split at spaces otherwise, and the interpreter's

@@ -72,7 +72,8 @@ CommandRunner::~CommandRunner()
 }
 
 void CommandRunner::start(const std::string &composedLine, const QString &inputPath,
-                          const QString &outputPath, const QString &errorOutputPath)
+                          const QString &outputPath, const QString &errorOutputPath,
+                          const Confinement &confinement)
 {
     Q_ASSERT(!isRunning());
     m_stopRequested = false;
@@ -81,7 +82,7 @@ void CommandRunner::start(const std::string &composedLine, const QString &inputP
     m_run = new InterpreterRun(this);
     connect(m_run, &InterpreterRun::ended, this, &CommandRunner::onEnded);
     connect(m_run, &InterpreterRun::failedToStart, this, &CommandRunner::onFailedToStart);
-    m_run->start(composedLine, inputPath, outputPath, errorOutputPath);
+    m_run->start(composedLine, inputPath, outputPath, errorOutputPath, confinement);
 }
 
 bool CommandRunner::isRunning() const

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 
+#include "platform/run/confinement.h"
 #include "platform/run/write_room.h"
 
 class InterpreterRun;
@@ -51,9 +52,11 @@ public:
     explicit CommandRunner(QObject *parent = nullptr);
     ~CommandRunner() override; // ends a command that still runs
 
-    // Starts the line. `finished` follows later, also when the start fails.
+    // Starts the line, held in by `confinement` when it is not empty. `finished` follows
+    // later, also when the start fails.
     void start(const std::string &composedLine, const QString &inputPath,
-               const QString &outputPath, const QString &errorOutputPath);
+               const QString &outputPath, const QString &errorOutputPath,
+               const Confinement &confinement = {});
     bool isRunning() const;
 
     // Ends the command and everything it started; `finished` reports End::Stopped.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/run/confinement.h"
+
 // How the error output file holds what the command wrote to standard error.
 struct ErrorOutputKept
 {
@@ -30,9 +32,11 @@ public:
     explicit InterpreterRun(QObject *parent = nullptr);
     ~InterpreterRun() override; // ends the command and what it started if they still run
 
-    // Starts the line; `ended` or `failedToStart` follows.
+    // Starts the line; `ended` or `failedToStart` follows. A run with a `confinement` starts
+    // only where the platform can hold it in (POSIX); elsewhere it fails to start.
     void start(const std::string &composedLine, const QString &inputPath,
-               const QString &outputPath, const QString &errorOutputPath);
+               const QString &outputPath, const QString &errorOutputPath,
+               const Confinement &confinement = {});
     bool isRunning() const;
 
     // Asks the command and everything it started to end; with `force`, ends them outright.

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "core/command/interpreter_line.h"
 #include "platform/run/run_leader_posix.h"
@@ -72,7 +73,8 @@ InterpreterRun::~InterpreterRun()
 }
 
 void InterpreterRun::start(const std::string &composedLine, const QString &inputPath,
-                           const QString &outputPath, const QString &errorOutputPath)
+                           const QString &outputPath, const QString &errorOutputPath,
+                           const Confinement &confinement)
 {
     State &state = *m_state;
     const auto refuse = [this](int error) {
@@ -102,16 +104,20 @@ void InterpreterRun::start(const std::string &composedLine, const QString &input
         *handle = aboveStandardHandles(*handle);
 
     // Everything the leader needs, made before the fork: after it, nothing may be allocated.
-    QByteArray script = QByteArray::fromStdString(olvenar::PosixShellScript(composedLine));
-    QByteArray program = QByteArrayLiteral("/bin/sh");
-    QByteArray dashC = QByteArrayLiteral("-c");
-    const std::array<char *, 4> arguments = {program.data(), dashC.data(), script.data(), nullptr};
+    // The sandbox's program and arguments come first, when the run is held in by one.
+    std::vector<std::string> words = confinement.wrapper;
+    words.insert(words.end(), {"/bin/sh", "-c", olvenar::PosixShellScript(composedLine)});
+    std::vector<char *> arguments;
+    for (std::string &word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
     const QByteArray input = QFile::encodeName(inputPath);
     const QByteArray output = QFile::encodeName(outputPath);
     const QByteArray errorOutput = QFile::encodeName(errorOutputPath);
     const RunLeaderLaunch launch = {arguments.data(), input.constData(), output.constData(),
                                     errorOutput.constData(), control[0], lifeline[1],
-                                    state.facts, kGraceMs};
+                                    state.facts, kGraceMs, confinement.fileSizeLimit,
+                                    confinement.memoryLimit};
     const pid_t leader = ::fork();
     if (leader == 0)
         leadRun(launch);

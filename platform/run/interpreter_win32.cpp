@@ -38,9 +38,20 @@ InterpreterRun::~InterpreterRun()
 }
 
 void InterpreterRun::start(const std::string &composedLine, const QString &inputPath,
-                           const QString &outputPath, const QString &errorOutputPath)
+                           const QString &outputPath, const QString &errorOutputPath,
+                           const Confinement &confinement)
 {
     std::wstring error;
+    if (!confinement.empty()) {
+        // Nothing here holds a run in: a run that must change nothing never starts.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit failedToStart(QStringLiteral("このシステムではサンドボックスを作れません"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!m_state->process.start(composedLine, nativePath(inputPath), nativePath(outputPath),
                                 nativePath(errorOutputPath), error)) {
         // Reported from the event loop, as the end of a command that ran would be.

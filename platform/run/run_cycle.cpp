@@ -261,7 +261,7 @@ void RunCycle::onSaved()
                                                 m_parameterBytes[2]);
     enter(Phase::Running);
     m_runner->start(m_commandLine, m_folder.inputPath(), m_folder.outputPath(),
-                    m_folder.errorOutputPath());
+                    m_folder.errorOutputPath(), m_confinement);
     if (m_phase == Phase::Running)
         m_outputWatch.start();
     removeLeftovers();

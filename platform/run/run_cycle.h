@@ -121,6 +121,9 @@ public:
     void setLargestLoadableResult(qint64 bytes) { m_largestResult = bytes; }
     qint64 largestLoadableResult() const;
 
+    // Every command of this cycle runs held in so (a preview's sandbox); none by default.
+    void setConfinement(Confinement confinement) { m_confinement = std::move(confinement); }
+
 signals:
     void phaseChanged(RunCycle::Phase phase);
     // The command has ended, or could not be started; the load, if any, follows.
@@ -179,4 +182,5 @@ private:
     RunOutcome m_outcome;
     LoadedResult m_result;
     qint64 m_largestResult = -1;
+    Confinement m_confinement;
 };

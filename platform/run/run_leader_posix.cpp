@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -274,6 +275,21 @@ int reapEnded(pid_t shell, bool shellEndNoted, RunLeaderFacts &facts)
         launch.facts->startError.store(errno);
         ::_exit(127);
     };
+    if (launch.fileSizeLimit >= 0) {
+        // Held by the kernel at each write, not looked at now and then: output without end
+        // stops at the limit, however fast it comes.
+        const rlimit limit = {rlim_t(launch.fileSizeLimit), rlim_t(launch.fileSizeLimit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            fail();
+        setAction(SIGXFSZ, SIG_DFL);
+    }
+    if (launch.memoryLimit >= 0) {
+        // Per process, not for the run as a whole, but enough that one command cannot take
+        // the machine's memory from the desktop around it.
+        const rlimit limit = {rlim_t(launch.memoryLimit), rlim_t(launch.memoryLimit)};
+        if (::setrlimit(RLIMIT_DATA, &limit) != 0)
+            fail();
+    }
     const int input = ::open(launch.inputPath, O_RDONLY);
     if (input < 0 || ::dup2(input, 0) < 0)
         fail();

@@ -46,6 +46,8 @@ struct RunLeaderLaunch
     int lifeline;  // write end: closes when the leader has ended
     RunLeaderFacts *facts;
     int graceMs;   // between the request to end and the end outright
+    std::int64_t fileSizeLimit; // of every file the run writes, its output too; -1 for none
+    std::int64_t memoryLimit;   // of the data of each of its processes; -1 for none
 };
 
 inline constexpr char kEndPolitely = 'T';

@@ -159,6 +159,7 @@ TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
         QString(), // a separator
         QStringLiteral("文字コード"),
         QStringLiteral("引数を1つの語として渡す"),
+        QStringLiteral("自動実行"),
         QStringLiteral("引数を消去"),
         QString(),
         QStringLiteral("コマンド履歴を消去"),
@@ -177,7 +178,10 @@ TEST_F(MainWindowTest, MenuHoldsFileOpenThenTheChainAndTheHistory)
     EXPECT_NE(items[6]->menu(), nullptr);
     EXPECT_TRUE(items[7]->isCheckable());
     EXPECT_FALSE(items[7]->isChecked()); // off until the user turns it on
-    EXPECT_EQ(items[8]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_TRUE(items[8]->isCheckable());
+    EXPECT_FALSE(items[8]->isChecked()); // previews are off until the user turns them on
+    EXPECT_EQ(items[8]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    EXPECT_EQ(items[9]->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
 }
 
 TEST_F(MainWindowTest, ColoursAreTheLayoutsColours)

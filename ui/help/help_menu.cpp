@@ -80,6 +80,8 @@ QString keysText()
                        "元に戻す</td></tr>"),
         QStringLiteral("<tr><td>F8、Shift+F8</td><td>差分の表示中に、次の変更、前の変更へ"
                        "移る</td></tr>"),
+        QStringLiteral("<tr><td>Ctrl+Shift+L</td><td>「自動実行」を切り替える（入力に合わせて"
+                       "サンドボックスの中でプレビューする）</td></tr>"),
         QStringLiteral("<tr><td>Alt+F、Alt+V、Alt+H、F10</td><td>「ファイル」「表示」「ヘルプ」の"
                        "メニューを開く</td></tr>"),
         QStringLiteral("<tr><td>Tab、Shift+Tab</td><td>次の欄、前の欄へ移る</td></tr>"),

@@ -9,6 +9,7 @@
 #include "ui/chain/chain_controller.h"
 #include "ui/command_history/history_controller.h"
 #include "ui/diff/diff_controller.h"
+#include "ui/live/live_preview.h"
 #include "ui/exchange/exchange_controller.h"
 #include "ui/find/find_controller.h"
 #include "ui/help/help_menu.h"
@@ -115,6 +116,7 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     auto *saver = build<ResultSaver>(host, *m_panes);
     auto *find = build<FindController>(host);
     auto *diff = build<DiffController>(host);
+    m_live = build<LivePreview>(host, *m_run, exchangeParent);
     m_view = build<ViewOptions>(host);
     addHelpMenu(host);
 
@@ -134,6 +136,7 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
             diff->followRunStart();
     });
     connect(m_run, &RunController::ended, diff, &DiffController::followRun);
+    connect(m_live, &LivePreview::previewShownChanged, saver, &ResultSaver::setResultIsPreview);
     connect(m_controls.input, &TextView::textChanged, diff, &DiffController::followInput);
     connect(&m_run->cycle(), &RunCycle::phaseChanged, find, [find](RunCycle::Phase phase) {
         if (phase == RunCycle::Phase::Loading)
@@ -164,6 +167,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_panes->finish();
     m_history->finish();
     m_run->finish();
+    m_live->finish();
     m_view->finish();
     QMainWindow::closeEvent(event);
 }

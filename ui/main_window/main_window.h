@@ -17,6 +17,7 @@ class PanesController;
 class QBoxLayout;
 class RunController;
 class StatusLine;
+class LivePreview;
 class ViewOptions;
 namespace olvenar {
 class Regstry;
@@ -83,4 +84,5 @@ private:
     RunController *m_run = nullptr;
     HistoryController *m_history = nullptr;
     ViewOptions *m_view = nullptr;
+    LivePreview *m_live = nullptr;
 };

@@ -121,22 +121,32 @@ void RunController::run()
 
     // Everything the run works on is taken now: what is typed or picked while it runs belongs
     // to the next run.
-    m_start = RunStart();
-    m_start.command = ui.command->text();
-    for (std::size_t k = 0; k < m_start.typedParameters.size(); ++k)
-        m_start.typedParameters[k] = ui.parameters[k]->text();
-    m_start.scriptPath = m_script.scriptOf(m_start.command);
-
-    RunRequest request;
-    request.command = m_start.command;
-    request.parameters = parametersForRun();
-    request.input = ui.input->document(); // shares the bytes, copies none
-    const olvenar::ExchangeChoice choice = m_exchange.formatForRun(m_start.scriptPath);
-    request.format = choice.format;
-    m_formatFollowsScript = choice.followsScript;
+    Fields fields = takeFields();
+    m_start = fields.start;
+    m_formatFollowsScript = fields.formatFollowsScript;
     m_replacedCharacters = 0;
     m_clock.start();
-    runAgain(std::move(request));
+    runAgain(std::move(fields.request));
+}
+
+RunController::Fields RunController::takeFields() const
+{
+    const MainWindowControls &ui = m_host.controls();
+    Fields fields;
+    RunStart &start = fields.start;
+    start.command = ui.command->text();
+    for (std::size_t k = 0; k < start.typedParameters.size(); ++k)
+        start.typedParameters[k] = ui.parameters[k]->text();
+    start.scriptPath = m_script.scriptOf(start.command);
+
+    RunRequest &request = fields.request;
+    request.command = start.command;
+    request.parameters = parametersForRun();
+    request.input = ui.input->document(); // shares the bytes, copies none
+    const olvenar::ExchangeChoice choice = m_exchange.formatForRun(start.scriptPath);
+    request.format = choice.format;
+    fields.formatFollowsScript = choice.followsScript;
+    return fields;
 }
 
 void RunController::runAgain(RunRequest request)

@@ -35,6 +35,15 @@ public:
 
     // The parameters as the next run passes them: quoted one word each when the user chose so.
     std::array<QString, 3> parametersForRun() const;
+
+    // What the fields hold now, as a run takes it at the click (a preview takes the same).
+    struct Fields
+    {
+        RunStart start;
+        RunRequest request;
+        bool formatFollowsScript = false;
+    };
+    Fields takeFields() const;
     // "引数を1つの語として渡す".
     QAction *quoteParametersAction() const { return m_quoteParameters; }
 

@@ -52,15 +52,22 @@ void ResultSaver::followRun(const RunRecord &record)
                                                       : m_host.controls().result->document();
 }
 
+void ResultSaver::setResultIsPreview(bool preview)
+{
+    m_resultIsPreview = preview;
+    updateAction();
+}
+
 void ResultSaver::updateAction()
 {
-    m_action->setEnabled(!m_host.controls().result->document().empty() && !m_saveUnderWay);
+    m_action->setEnabled(!m_host.controls().result->document().empty() && !m_saveUnderWay &&
+                         !m_resultIsPreview);
 }
 
 void ResultSaver::askForFile()
 {
     const olvenar::TextDocument &shown = m_host.controls().result->document();
-    if (shown.empty() || m_saveUnderWay)
+    if (shown.empty() || m_saveUnderWay || m_resultIsPreview)
         return;
     // A result that may be cut short for want of room is saved only when the user says so.
     if (!m_cutShort.empty() && shown.sharesBytesWith(m_cutShort)) {

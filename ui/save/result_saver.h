@@ -26,6 +26,8 @@ public:
 
     // The run that made the result area's text: its format is the one offered.
     void followRun(const RunRecord &record);
+    // The result area shows a preview, which is never saved.
+    void setResultIsPreview(bool preview);
     bool isSaving() const { return m_saveUnderWay; }
 
 private:
@@ -45,6 +47,7 @@ private:
     olvenar::TextDocument m_cutShort;
     QFutureWatcher<olvenar::Result<void>> m_saving;
     bool m_saveUnderWay = false; // from the confirmed choice to the write's end
+    bool m_resultIsPreview = false;
     QString m_lastFolder;
     QString m_savingPath;
     olvenar::ExchangeFormat m_savingFormat;

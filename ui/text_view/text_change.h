@@ -8,6 +8,7 @@ enum class TextOrigin {
     File,    // a file loaded into the view
     MovedUp, // the result moved up into the input area
     Run,     // a run's result, or "Clear"
+    Preview, // a preview's output, never a result
 };
 
 // One change of a view's text, as textChanged() reports it.
