@@ -51,6 +51,7 @@ feature find
 feature help program
 feature view
 feature diff run
+feature recovery exchange
 check ui/main_window '^(ui/|core/|formats/|platform/)'
 check ui/program '^(ui/program/|core/|formats/|platform/)'
 

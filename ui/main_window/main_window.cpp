@@ -15,7 +15,9 @@
 #include "ui/input/input_loader.h"
 #include "ui/messages/clipboard_messages.h"
 #include "ui/main_window/window_icon.h"
+#include "platform/journal/journal_folder.h"
 #include "ui/panes/panes_controller.h"
+#include "ui/recovery/recovery_controller.h"
 #include "ui/run/run_controller.h"
 #include "ui/run/run_status.h"
 #include "ui/run/status_line.h"
@@ -116,6 +118,7 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     auto *find = build<FindController>(host);
     auto *diff = build<DiffController>(host);
     m_view = build<ViewOptions>(host);
+    m_recovery = build<RecoveryController>(host, *exchange, journalFolder());
     addHelpMenu(host);
 
     connect(script, &ScriptSelection::scriptRead, exchange, &ExchangeController::noteScript);
@@ -144,6 +147,8 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     for (TextView *area : {static_cast<TextView *>(m_controls.input), m_controls.result})
         connect(area, &TextView::copyRefused, this,
                 [this](qint64 bytes) { showMessage(copyRefusedText(bytes)); });
+    connect(m_controls.input, &TextView::textChanged, m_recovery,
+            &RecoveryController::followInput);
     m_panes->setHistoryKept(m_history->isKept());
 }
 
@@ -157,6 +162,11 @@ void MainWindow::showEvent(QShowEvent *event)
     // Start-up runs once, when the window is about to appear for the first time.
     m_panes->startUp();
     QMainWindow::showEvent(event);
+    // The question about work that a crash left comes before anything else the user does.
+    if (!m_leftoverOffered) {
+        m_leftoverOffered = true;
+        m_recovery->offerLeftover();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -165,5 +175,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_history->finish();
     m_run->finish();
     m_view->finish();
+    m_recovery->finish();
     QMainWindow::closeEvent(event);
 }

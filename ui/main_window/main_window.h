@@ -15,6 +15,7 @@ class HistoryController;
 class InputLoader;
 class PanesController;
 class QBoxLayout;
+class RecoveryController;
 class RunController;
 class StatusLine;
 class ViewOptions;
@@ -44,6 +45,7 @@ public:
     QWidget *windowWidget() override { return this; }
     void showMessage(const QString &text) override;
     void ask(const Question &question, std::function<void(bool goOn)> answer) override;
+    void askAmong(const ChoiceQuestion &question, std::function<void(int answer)> answer) override;
     void say(const QString &text) override;
     void addAction(MenuSection section, QAction *action) override;
     QMenu *addMenu(MenuSection section, const QString &title) override;
@@ -83,4 +85,6 @@ private:
     RunController *m_run = nullptr;
     HistoryController *m_history = nullptr;
     ViewOptions *m_view = nullptr;
+    RecoveryController *m_recovery = nullptr;
+    bool m_leftoverOffered = false;
 };

@@ -1,0 +1,225 @@
+#include "ui/recovery/recovery_controller.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <algorithm>
+#include <QtConcurrent>
+
+#include "ui/exchange/exchange_controller.h"
+#include "ui/messages/journal_messages.h"
+#include "ui/recovery/journal_differences.h"
+#include "ui/text_view/input_area.h"
+#include "ui/text_view/text_change.h"
+#include "ui/window/window_host.h"
+
+RecoveryController::RecoveryController(WindowHost &host, ExchangeController &exchange,
+                                       const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_exchange(exchange)
+    , m_folder(folder)
+    , m_journal(folder)
+{
+    setObjectName(QStringLiteral("RecoveryController"));
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(kQuietMs);
+    connect(&m_quiet, &QTimer::timeout, this, &RecoveryController::writeNow);
+    connect(&m_writing, &QFutureWatcher<olvenar::Result<void>>::finished, this,
+            &RecoveryController::writeEnded);
+
+    const MainWindowControls &ui = m_host.controls();
+    m_inputBytes = ui.input->document().size();
+    // The fields as the user types in them; what the program puts there (a picked script, a
+    // command recalled from the history) is not work that a crash could take.
+    for (QLineEdit *field : {ui.command, ui.parameters[0], ui.parameters[1], ui.parameters[2]})
+        connect(field, &QLineEdit::textEdited, this, [this] { noteChange(1); });
+    connect(&m_exchange, &ExchangeController::chosenChanged, this, [this] { noteChange(0); });
+}
+
+RecoveryController::~RecoveryController()
+{
+    m_writing.waitForFinished();
+}
+
+olvenar::JournalRecord RecoveryController::currentRecord() const
+{
+    const MainWindowControls &ui = m_host.controls();
+    olvenar::JournalRecord record;
+    if (m_inputEdited)
+        record.input = ui.input->document(); // shares its bytes: nothing is copied here
+    record.command = ui.command->text().toStdString();
+    for (std::size_t k = 0; k < record.parameters.size(); ++k)
+        record.parameters[k] = ui.parameters[k]->text().toStdString();
+    record.encoding = std::int32_t(m_exchange.chosen().encoding);
+    record.lineEnds = std::int32_t(m_exchange.chosen().lineEnds);
+    return record;
+}
+
+void RecoveryController::followInput(const TextChange &change)
+{
+    const std::size_t bytes = m_host.controls().input->document().size();
+    const std::size_t changed = bytes > m_inputBytes ? bytes - m_inputBytes : m_inputBytes - bytes;
+    m_inputBytes = bytes;
+    // A text that a file, a run or Move up put in place unedited lives where it came from;
+    // anything the user did to it since, and any undo or redo, is the user's own work.
+    const bool putInPlace = change.kind == TextChange::Kind::Reset ||
+                            (change.kind == TextChange::Kind::Edit && change.wholeText &&
+                             change.origin != TextOrigin::User);
+    const bool fromElsewhere = change.origin == TextOrigin::File ||
+                               change.origin == TextOrigin::MovedUp ||
+                               change.origin == TextOrigin::Run;
+    if (putInPlace && fromElsewhere) {
+        m_inputEdited = false;
+        noteChange(0);
+        return;
+    }
+    m_inputEdited = true;
+    noteChange(std::max<std::size_t>(changed, 1));
+}
+
+void RecoveryController::noteChange(std::size_t typed)
+{
+    if (m_finished)
+        return;
+    m_typedSinceWrite += typed;
+    if (m_typedSinceWrite >= kTypedBeforeWrite)
+        writeNow();
+    else
+        m_quiet.start();
+}
+
+void RecoveryController::writeNow()
+{
+    m_quiet.stop();
+    if (m_finished)
+        return;
+    if (m_writing.isRunning()) {
+        m_writeAgain = true;
+        return;
+    }
+    m_typedSinceWrite = 0;
+    // The worker takes a record of its own, whose text shares the input area's bytes.
+    m_writing.setFuture(QtConcurrent::run(
+        [journal = &m_journal, record = currentRecord()] { return journal->write(record); }));
+}
+
+void RecoveryController::writeEnded()
+{
+    const olvenar::Result<void> outcome = m_writing.result();
+    if (!outcome)
+        m_host.say(journalNotWrittenStatus(outcome.failure()));
+    else if (m_discardLeftoverOnWrite && m_leftover) {
+        m_leftover->discard();
+        m_leftover.reset();
+        m_discardLeftoverOnWrite = false;
+    }
+    emit written();
+    if (m_writeAgain) {
+        m_writeAgain = false;
+        writeNow();
+    }
+}
+
+void RecoveryController::finish()
+{
+    m_finished = true;
+    m_quiet.stop();
+    m_writing.waitForFinished();
+    m_journal.remove();
+    if (m_leftover) {
+        // Restored and shown since: the work is this instance's now, and ends with it.
+        // Otherwise the question was never answered, and a later start asks again.
+        if (m_discardLeftoverOnWrite)
+            m_leftover->discard();
+        else
+            m_leftover->release();
+        m_leftover.reset();
+    }
+}
+
+void RecoveryController::offerLeftover()
+{
+    LeftoverSearch search = findLeftoverJournal(m_folder);
+    m_setAside = std::move(search.setAside);
+    if (!search.found) {
+        sayWhatWasSetAside(m_setAside);
+        return;
+    }
+    m_leftover = std::move(search.found);
+    askAboutLeftover();
+}
+
+void RecoveryController::askAboutLeftover()
+{
+    ChoiceQuestion question;
+    question.text = leftoverWorkQuestion();
+    question.objectName = QStringLiteral("LeftoverWorkQuestion");
+    question.answers = {{restoreAnswer(), QStringLiteral("RestoreLeftover")},
+                        {discardAnswer(), QStringLiteral("DiscardLeftover")},
+                        {showDifferencesAnswer(), QStringLiteral("ShowLeftoverDifferences")}};
+    question.defaultAnswer = 0;
+    m_host.askAmong(question, [this](int answer) { answerLeftover(answer); });
+}
+
+void RecoveryController::answerLeftover(int answer)
+{
+    if (!m_leftover)
+        return;
+    switch (answer) {
+    case 0:
+        restore(m_leftover->record);
+        m_discardLeftoverOnWrite = true;
+        writeNow();
+        break;
+    case 1:
+        m_leftover->discard();
+        m_leftover.reset();
+        break;
+    case 2: {
+        QDialog *dialog = openJournalDifferences(
+            m_host.windowWidget(), journalDifferencesText(m_leftover->record, currentRecord()));
+        // The question comes back once the differences were read.
+        connect(dialog, &QDialog::finished, this, [this] { askAboutLeftover(); },
+                Qt::QueuedConnection);
+        return;
+    }
+    default:
+        // Closed without an answer: the journal stays for a later start.
+        m_leftover->release();
+        m_leftover.reset();
+        break;
+    }
+    sayWhatWasSetAside(m_setAside);
+    m_setAside.clear();
+}
+
+void RecoveryController::restore(const olvenar::JournalRecord &record)
+{
+    const MainWindowControls &ui = m_host.controls();
+    if (record.input) {
+        ui.input->replaceWholeText(*record.input, TextOrigin::Program);
+        m_inputEdited = true;
+    }
+    ui.command->setText(QString::fromStdString(record.command));
+    for (std::size_t k = 0; k < record.parameters.size(); ++k)
+        ui.parameters[k]->setText(QString::fromStdString(record.parameters[k]));
+    olvenar::ExchangeFormat format;
+    format.encoding = olvenar::ExchangeEncoding(record.encoding);
+    format.lineEnds = olvenar::LineEnds(record.lineEnds);
+    const bool known =
+        std::find(std::begin(olvenar::kAllExchangeEncodings), std::end(olvenar::kAllExchangeEncodings),
+                  format.encoding) != std::end(olvenar::kAllExchangeEncodings) &&
+        (format.lineEnds == olvenar::LineEnds::Lf || format.lineEnds == olvenar::LineEnds::CrLf);
+    if (known && !(format == m_exchange.chosen()))
+        m_exchange.restoreChoice(format);
+}
+
+void RecoveryController::sayWhatWasSetAside(const std::vector<SetAsideJournal> &setAside)
+{
+    QStringList movedTo;
+    QStringList leftInPlace;
+    for (const SetAsideJournal &file : setAside)
+        (file.to.isEmpty() ? leftInPlace : movedTo) << (file.to.isEmpty() ? file.from : file.to);
+    if (!movedTo.isEmpty() || !leftInPlace.isEmpty())
+        m_host.showMessage(journalsSetAsideMessage(movedTo, leftInPlace));
+}

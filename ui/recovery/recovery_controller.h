@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+#include "core/journal/journal_record.h"
+#include "core/result/result.h"
+#include "platform/journal/instance_journal.h"
+#include "platform/journal/leftover_journals.h"
+
+class ExchangeController;
+struct TextChange;
+class WindowHost;
+
+// The journal of the work in progress, so that nothing typed is lost to a crash: what the user
+// typed or pasted into the input area, the command field, the parameters and the encoding,
+// written on a worker at most kQuietMs after the last change (at once after kTypedBeforeWrite
+// typed characters), and removed when the window closes normally. At start it offers the
+// journal that an instance which did not end normally left: "復元", "破棄" or "差分を見る".
+class RecoveryController : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kQuietMs = 2000;
+    static constexpr std::size_t kTypedBeforeWrite = 200;
+
+    // `folder` holds the journals (journalFolder()).
+    RecoveryController(WindowHost &host, ExchangeController &exchange, const QString &folder,
+                       QObject *parent = nullptr);
+    ~RecoveryController() override;
+
+    // Looks for a journal left by an instance that did not end normally, and asks about it;
+    // says which damaged journals were set aside. Before anything else at start.
+    void offerLeftover();
+    // The window closes normally: the journal goes, and the next start asks nothing.
+    void finish();
+
+    // A change of the input area, with its origin.
+    void followInput(const TextChange &change);
+
+    // This instance's journal.
+    QString journalPath() const { return m_journal.path(); }
+    // What the journal would hold now.
+    olvenar::JournalRecord currentRecord() const;
+
+signals:
+    // A write of the journal ended (whether it failed is said on the status line).
+    void written();
+
+private:
+    void noteChange(std::size_t typed);
+    void writeNow();
+    void writeEnded();
+    void askAboutLeftover();
+    void answerLeftover(int answer);
+    void restore(const olvenar::JournalRecord &record);
+    void sayWhatWasSetAside(const std::vector<SetAsideJournal> &setAside);
+
+    WindowHost &m_host;
+    ExchangeController &m_exchange;
+    QString m_folder;
+    InstanceJournal m_journal;
+    QTimer m_quiet;
+    QFutureWatcher<olvenar::Result<void>> m_writing;
+    bool m_writeAgain = false;
+    bool m_inputEdited = false;    // the input area holds the user's own text
+    std::size_t m_inputBytes = 0;  // its size at the last change
+    std::size_t m_typedSinceWrite = 0;
+    bool m_finished = false;
+    std::optional<LeftoverJournal> m_leftover;
+    bool m_discardLeftoverOnWrite = false; // restored: the leftover goes once this one holds it
+    std::vector<SetAsideJournal> m_setAside;
+};
