@@ -19,6 +19,12 @@ enum Tag : std::uint8_t {
     kParameter2 = 4,
     kParameter3 = 5,
     kFormat = 6,
+    kFileReference = 7, // the file an input by reference was loaded from
+    kInputSpans = 8,    // that input: ranges of the file and bytes of its own
+};
+enum SpanKind : std::uint8_t {
+    kFileRange = 0,
+    kOwnBytes = 1,
 };
 constexpr std::size_t kFieldHeaderSize = 1 + 8;
 
@@ -60,6 +66,79 @@ std::string fieldHeader(Tag tag, std::size_t length)
     return std::string(1, static_cast<char>(tag)) + littleEndian<std::uint64_t>(length);
 }
 
+std::string lengthPrefixed(std::string_view text)
+{
+    return littleEndian<std::uint64_t>(text.size()) + std::string(text);
+}
+
+std::string fileReferenceField(const FileReference &file)
+{
+    return lengthPrefixed(file.path) + littleEndian<std::uint64_t>(file.size) +
+           littleEndian<std::int64_t>(file.modified) + lengthPrefixed(file.headHash) +
+           lengthPrefixed(file.tailHash);
+}
+
+// Reads what lengthPrefixed and littleEndian wrote, from the front of `bytes`; false when
+// `bytes` ends first.
+class FieldReader
+{
+public:
+    explicit FieldReader(std::string_view bytes) : m_bytes(bytes) {}
+    template <class Number> bool number(Number &value)
+    {
+        if (m_bytes.size() < sizeof(Number))
+            return false;
+        value = readLittleEndian<Number>(m_bytes);
+        m_bytes.remove_prefix(sizeof(Number));
+        return true;
+    }
+    bool text(std::string &value)
+    {
+        std::uint64_t length = 0;
+        if (!number(length) || length > m_bytes.size())
+            return false;
+        value = std::string(m_bytes.substr(0, length));
+        m_bytes.remove_prefix(length);
+        return true;
+    }
+    bool atEnd() const { return m_bytes.empty(); }
+
+private:
+    std::string_view m_bytes;
+};
+
+bool readFileReference(std::string_view field, FileReference &file)
+{
+    FieldReader reader(field);
+    return reader.text(file.path) && reader.number(file.size) && reader.number(file.modified) &&
+           reader.text(file.headHash) && reader.text(file.tailHash) && reader.atEnd();
+}
+
+bool readInputSpans(std::string_view field, std::vector<InputSpan> &spans)
+{
+    FieldReader reader(field);
+    while (!reader.atEnd()) {
+        std::uint8_t kind = 0;
+        InputSpan span;
+        if (!reader.number(kind))
+            return false;
+        if (kind == kFileRange) {
+            if (!reader.number(span.fileStart) || !reader.number(span.length))
+                return false;
+        } else if (kind == kOwnBytes) {
+            std::string bytes;
+            if (!reader.text(bytes))
+                return false;
+            span.length = bytes.size();
+            span.bytes = std::move(bytes);
+        } else {
+            return false;
+        }
+        spans.push_back(std::move(span));
+    }
+    return true;
+}
+
 std::string formatField(const JournalRecord &record)
 {
     return littleEndian<std::int32_t>(record.encoding) + littleEndian<std::int32_t>(record.lineEnds);
@@ -80,8 +159,17 @@ bool writeJournalRecord(const JournalRecord &record,
     std::size_t bodySize = kFieldHeaderSize + format.size();
     for (const auto &[tag, text] : texts)
         bodySize += kFieldHeaderSize + text->size();
-    if (record.input)
+    const bool byReference = record.input && record.inputFile && record.inputFileBytes;
+    const std::string reference = byReference ? fileReferenceField(*record.inputFile) : std::string();
+    std::size_t spansSize = 0;
+    if (byReference) {
+        record.input->forEachPiece([&](const TextBufferPtr &buffer, std::size_t, std::size_t length) {
+            spansSize += 1 + (buffer == record.inputFileBytes ? 16 : 8 + length);
+        });
+        bodySize += 2 * kFieldHeaderSize + reference.size() + spansSize;
+    } else if (record.input) {
         bodySize += kFieldHeaderSize + record.input->size();
+    }
 
     Checksum checksum;
     const auto body = [&](std::string_view part) {
@@ -96,7 +184,26 @@ bool writeJournalRecord(const JournalRecord &record,
             return false;
     if (!body(fieldHeader(kFormat, format.size()) + format))
         return false;
-    if (record.input) {
+    if (byReference) {
+        if (!body(fieldHeader(kFileReference, reference.size()) + reference) ||
+            !body(fieldHeader(kInputSpans, spansSize)))
+            return false;
+        bool written = true;
+        record.input->forEachPiece([&](const TextBufferPtr &buffer, std::size_t start,
+                                       std::size_t length) {
+            if (!written)
+                return;
+            if (buffer == record.inputFileBytes) {
+                written = body(std::string(1, char(kFileRange)) + littleEndian<std::uint64_t>(start) +
+                               littleEndian<std::uint64_t>(length));
+                return;
+            }
+            written = body(std::string(1, char(kOwnBytes)) + littleEndian<std::uint64_t>(length)) &&
+                      body(std::string_view(buffer->data() + start, length));
+        });
+        if (!written)
+            return false;
+    } else if (record.input) {
         if (!body(fieldHeader(kInput, record.input->size())))
             return false;
         bool written = true;
@@ -156,6 +263,14 @@ std::variant<JournalRecord, JournalDamage> readJournalRecord(std::string_view by
         case kParameter3:
             record.parameters[tag - kParameter1] = std::string(value);
             break;
+        case kFileReference:
+            if (!readFileReference(value, record.inputFile.emplace()))
+                return JournalDamage::Garbage;
+            break;
+        case kInputSpans:
+            if (!readInputSpans(value, record.inputSpans))
+                return JournalDamage::Garbage;
+            break;
         case kFormat:
             if (value.size() != 8)
                 return JournalDamage::Garbage;
@@ -169,6 +284,21 @@ std::variant<JournalRecord, JournalDamage> readJournalRecord(std::string_view by
         }
     }
     return record;
+}
+
+TextDocument rebuildInput(const std::vector<InputSpan> &spans, const TextBufferPtr &fileBytes)
+{
+    const TextDocument file = fileBytes ? TextDocument(fileBytes) : TextDocument();
+    TextDocument input;
+    for (const InputSpan &span : spans) {
+        if (span.bytes) {
+            input.replace(input.size(), 0, TextDocument::fromUtf8(*span.bytes));
+        } else if (fileBytes && span.fileStart <= file.size() &&
+                   span.length <= file.size() - span.fileStart) {
+            input.replace(input.size(), 0, file.slice(span.fileStart, span.length));
+        }
+    }
+    return input;
 }
 
 } // namespace olvenar

@@ -106,3 +106,37 @@ TEST(JournalRecord, StopsWhenTheSinkRefuses)
     }));
     EXPECT_EQ(parts, 1);
 }
+
+TEST(JournalRecord, AnInputFromAFileIsWrittenAsRangesOfItPlusWhatWasTyped)
+{
+    std::string file;
+    for (int line = 0; file.size() < (4u << 20); ++line)
+        file += "line " + std::to_string(line) + " of the file\n";
+    const olvenar::TextBufferPtr fileBytes = olvenar::TextBuffer::copyOf(file);
+    TextDocument edited(fileBytes);
+    edited.replace(1000, 0, TextDocument::fromUtf8("typed 日本語"));
+    edited.replace(2'000'000, 50'000, TextDocument()); // a stretch removed
+    edited.replace(edited.size(), 0, TextDocument::fromUtf8("\npasted at the end"));
+
+    JournalRecord record = typedRecord("");
+    record.input = edited;
+    record.inputFile = olvenar::FileReference{"/data/日本/input.txt", file.size(), 1234567890123,
+                                              std::string(32, 'h'), std::string(32, 't')};
+    record.inputFileBytes = fileBytes;
+    const std::string bytes = bytesOf(record);
+    EXPECT_LT(bytes.size(), 1000u) << "the file's bytes were copied";
+
+    auto read = olvenar::readJournalRecord(bytes);
+    ASSERT_TRUE(std::holds_alternative<JournalRecord>(read));
+    const JournalRecord &back = std::get<JournalRecord>(read);
+    EXPECT_FALSE(back.input);
+    EXPECT_EQ(back.inputFile, record.inputFile);
+    EXPECT_EQ(olvenar::rebuildInput(back.inputSpans, fileBytes).utf8(), edited.utf8());
+    // The file changed or gone: what was typed and pasted comes back, in order.
+    EXPECT_EQ(olvenar::rebuildInput(back.inputSpans, nullptr).utf8(),
+              "typed 日本語\npasted at the end");
+    // A shorter file than the journal knows leaves out the ranges it no longer has.
+    const auto shorter = olvenar::TextBuffer::copyOf(std::string_view(file).substr(0, 500));
+    EXPECT_EQ(olvenar::rebuildInput(back.inputSpans, shorter).utf8(),
+              "typed 日本語\npasted at the end");
+}
