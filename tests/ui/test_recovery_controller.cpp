@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 
 #include <variant>
 
+#include "platform/files/input_file.h"
 #include "platform/journal/instance_journal.h"
 #include "platform/journal/leftover_journals.h"
 #include "support/fake_host.h"
@@ -237,4 +239,94 @@ TEST(RecoveryControllerFaults, AJournalThatCannotBeWrittenIsSaidOnTheStatusLine)
     ASSERT_FALSE(host.said.isEmpty());
     EXPECT_TRUE(host.said.back().startsWith(QStringLiteral("作業の記録を書けませんでした")))
         << host.said.back().toStdString();
+}
+
+namespace {
+
+// A controller of a window that ends as a crash ends it: its journal stays.
+struct CrashingWindow
+{
+    explicit CrashingWindow(const QString &folder)
+        : recovery(std::make_unique<RecoveryController>(host, exchange, folder))
+    {
+        QObject::connect(host.controls().input, &TextView::textChanged, recovery.get(),
+                         &RecoveryController::followInput);
+    }
+    FakeHost host;
+    CommandScript script;
+    ExchangeController exchange{host, script};
+    std::unique_ptr<RecoveryController> recovery;
+};
+
+class ReferencedInputTest : public ::testing::Test
+{
+protected:
+    ReferencedInputTest()
+    {
+        QFile file(path());
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        QByteArray block;
+        for (int line = 0; block.size() < (1 << 20); ++line)
+            block += "行 " + QByteArray::number(line) + " of a large input file\n";
+        while (file.size() < (100 << 20))
+            file.write(block);
+    }
+    QString path() const { return m_dir.filePath(QStringLiteral("large.txt")); }
+    QString folder() const { return m_dir.filePath(QStringLiteral("journal")); }
+
+    // Loads the file as the input loader does, types at its start and in its middle, and
+    // leaves the journal as a crash would. Returns the text the input area held.
+    std::string editAndCrash()
+    {
+        CrashingWindow w(folder());
+        olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path());
+        EXPECT_TRUE(loaded);
+        w.host.controls().input->replaceWholeText(*loaded, TextOrigin::File);
+        w.recovery->followFileShown(path());
+        QSignalSpy written(w.recovery.get(), &RecoveryController::written);
+        QTest::keyClicks(w.host.controls().input, QStringLiteral("typed first "));
+        w.host.controls().input->setSelection(50'000'000, 50'000'000);
+        QTest::keyClicks(w.host.controls().input, QString(250, QLatin1Char('m')));
+        EXPECT_TRUE(written.wait(10000));
+        while (written.wait(RecoveryController::kQuietMs + 1000)) {
+        }
+        // Written as a reference to the file and what was typed, not as 100 MB.
+        EXPECT_LT(QFileInfo(w.recovery->journalPath()).size(), 64 * 1024);
+        return w.host.controls().input->document().utf8();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ReferencedInputTest, AnEditedLargeFileComesBackByteForByteFromItsReference)
+{
+    const std::string edited = editAndCrash();
+    FakeHost host;
+    CommandScript script;
+    ExchangeController exchange(host, script);
+    RecoveryController recovery(host, exchange, folder());
+    host.choices = {0};
+    recovery.offerLeftover();
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(host.controls().input->document().utf8() == edited);
+}
+
+TEST_F(ReferencedInputTest, AChangedFileIsSaidAndWhatWasTypedComesBack)
+{
+    editAndCrash();
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("changed by another program\n");
+    file.close();
+    FakeHost host;
+    CommandScript script;
+    ExchangeController exchange(host, script);
+    RecoveryController recovery(host, exchange, folder());
+    host.choices = {0};
+    recovery.offerLeftover();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.front().contains(path())) << host.messages.front().toStdString();
+    EXPECT_EQ(host.controls().input->document().utf8(), "typed first " + std::string(250, 'm'));
 }

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +18,8 @@
 #include "platform/journal/journal_folder.h"
 #include "support/message_boxes.h"
 #include "support/run_window.h"
+#include "support/window_parts.h"
+#include "ui/input/input_loader.h"
 #include "support/test_folders.h"
 #include "ui/main_window/main_window.h"
 #include "ui/recovery/recovery_controller.h"
@@ -156,4 +161,35 @@ TEST_F(RecoveryWindow, TwoRunningWindowsKeepTheirOwnJournalsAndOfferNeither)
     olvenar_test::RunWindow third;
     QTest::qWait(200);
     EXPECT_EQ(leftoverQuestion(), nullptr);
+}
+
+TEST_F(RecoveryWindow, AnEditedFileIsJournaledByReferenceAndComesBack)
+{
+    QTemporaryDir place;
+    const QString path = place.filePath(QStringLiteral("input.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int line = 0; file.size() < (12 << 20); ++line)
+        file.write("line " + QByteArray::number(line) + "\n");
+    file.close();
+    std::string edited;
+    {
+        olvenar_test::RunWindow crashed;
+        InputLoader &loader = olvenar_test::inputOf(*crashed.window);
+        loader.load(path);
+        ASSERT_TRUE(olvenar_test::waitUntil(
+            [&] { return !loader.isLoading() && crashed.input->document().size() > 0; }));
+        typeWork(crashed, QStringLiteral("typed over the file "));
+        edited = crashed.input->document().utf8();
+        const QStringList journals = journalFiles().filter(QRegularExpression(QStringLiteral("\\.journal$")));
+        ASSERT_EQ(journals.size(), 1);
+        EXPECT_LT(QFileInfo(QDir(journalFolder()).filePath(journals.front())).size(), 64 * 1024);
+    }
+    olvenar_test::RunWindow next;
+    QMessageBox *question = nullptr;
+    ASSERT_TRUE(olvenar_test::waitUntil([&] { return (question = leftoverQuestion()); }, 5000));
+    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("RestoreLeftover")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(next.input->document().utf8() == edited);
+    EXPECT_TRUE(olvenar_test::takeMessageBoxes().isEmpty());
 }

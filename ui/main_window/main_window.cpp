@@ -149,6 +149,7 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
                 [this](qint64 bytes) { showMessage(copyRefusedText(bytes)); });
     connect(m_controls.input, &TextView::textChanged, m_recovery,
             &RecoveryController::followInput);
+    connect(m_input, &InputLoader::fileShown, m_recovery, &RecoveryController::followFileShown);
     m_panes->setHistoryKept(m_history->isKept());
 }
 

@@ -39,3 +39,10 @@ QString journalNotWrittenStatus(const olvenar::Failure &failure)
 {
     return QStringLiteral("作業の記録を書けませんでした: %1").arg(failureText(failure));
 }
+
+QString referencedFileChangedMessage(const QString &path)
+{
+    return QStringLiteral("前回の入力のもとのファイルが変わったか、なくなっています。入力欄には"
+                          "前回入力した部分だけを復元しました。\n%1")
+        .arg(path);
+}

@@ -17,5 +17,9 @@ QString showDifferencesAnswer();
 // or, in `leftInPlace`, could not even be moved and stay where they were.
 QString journalsSetAsideMessage(const QStringList &movedTo, const QStringList &leftInPlace);
 
+// The file that the journal's input referred to changed or is gone: only what was typed
+// came back.
+QString referencedFileChangedMessage(const QString &path);
+
 // The status line's note when the journal could not be written.
 QString journalNotWrittenStatus(const olvenar::Failure &failure);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QtConcurrent>
 
+#include "platform/journal/referenced_input.h"
 #include "ui/exchange/exchange_controller.h"
 #include "ui/messages/journal_messages.h"
 #include "ui/recovery/journal_differences.h"
@@ -45,8 +46,13 @@ olvenar::JournalRecord RecoveryController::currentRecord() const
 {
     const MainWindowControls &ui = m_host.controls();
     olvenar::JournalRecord record;
-    if (m_inputEdited)
+    if (m_inputEdited) {
         record.input = ui.input->document(); // shares its bytes: nothing is copied here
+        if (m_source) {
+            record.inputFile = olvenar::FileReference{.path = m_source->path.toStdString()};
+            record.inputFileBytes = m_source->bytes;
+        }
+    }
     record.command = ui.command->text().toStdString();
     for (std::size_t k = 0; k < record.parameters.size(); ++k)
         record.parameters[k] = ui.parameters[k]->text().toStdString();
@@ -70,11 +76,21 @@ void RecoveryController::followInput(const TextChange &change)
                                change.origin == TextOrigin::Run;
     if (putInPlace && fromElsewhere) {
         m_inputEdited = false;
+        m_source.reset(); // a file's comes with fileShown, after this
         noteChange(0);
         return;
     }
+    // A text put in place by the program is none of the file's.
+    if (change.kind == TextChange::Kind::Reset)
+        m_source.reset();
     m_inputEdited = true;
     noteChange(std::max<std::size_t>(changed, 1));
+}
+
+void RecoveryController::followFileShown(const QString &path)
+{
+    if (olvenar::TextBufferPtr bytes = m_host.controls().input->document().soleBufferShared())
+        m_source = InputSource{path, std::move(bytes)};
 }
 
 void RecoveryController::noteChange(std::size_t typed)
@@ -99,8 +115,15 @@ void RecoveryController::writeNow()
     }
     m_typedSinceWrite = 0;
     // The worker takes a record of its own, whose text shares the input area's bytes.
-    m_writing.setFuture(QtConcurrent::run(
-        [journal = &m_journal, record = currentRecord()] { return journal->write(record); }));
+    m_writing.setFuture(QtConcurrent::run([journal = &m_journal, record = currentRecord()]() mutable {
+        // A file that is no longer the bytes it was loaded as cannot stand for them: the
+        // input is then journaled whole.
+        if (record.inputFile && !identifyReferencedFile(*record.inputFile, *record.inputFileBytes)) {
+            record.inputFile.reset();
+            record.inputFileBytes.reset();
+        }
+        return journal->write(record);
+    }));
 }
 
 void RecoveryController::writeEnded()
@@ -146,6 +169,13 @@ void RecoveryController::offerLeftover()
         return;
     }
     m_leftover = std::move(search.found);
+    olvenar::JournalRecord &record = m_leftover->record;
+    if (record.inputFile) {
+        RestoredInput input = restoreReferencedInput(*record.inputFile, record.inputSpans);
+        record.input = std::move(input.text);
+        m_leftoverFileBytes = std::move(input.fileBytes);
+        m_leftoverFileChanged = !m_leftoverFileBytes;
+    }
     askAboutLeftover();
 }
 
@@ -199,6 +229,11 @@ void RecoveryController::restore(const olvenar::JournalRecord &record)
     if (record.input) {
         ui.input->replaceWholeText(*record.input, TextOrigin::Program);
         m_inputEdited = true;
+        if (record.inputFile && m_leftoverFileBytes)
+            m_source = InputSource{QString::fromStdString(record.inputFile->path), m_leftoverFileBytes};
+        else if (record.inputFile)
+            m_host.showMessage(
+                referencedFileChangedMessage(QString::fromStdString(record.inputFile->path)));
     }
     ui.command->setText(QString::fromStdString(record.command));
     for (std::size_t k = 0; k < record.parameters.size(); ++k)

@@ -39,6 +39,9 @@ public:
 
     // A change of the input area, with its origin.
     void followInput(const TextChange &change);
+    // The input area holds the file at `path` as it was loaded: once edited, the input is
+    // journaled as a reference to it plus the edits, never copied whole.
+    void followFileShown(const QString &path);
 
     // This instance's journal.
     QString journalPath() const { return m_journal.path(); }
@@ -69,7 +72,16 @@ private:
     std::size_t m_inputBytes = 0;  // its size at the last change
     std::size_t m_typedSinceWrite = 0;
     bool m_finished = false;
+    // The file that the input was loaded from, and its bytes as the input area holds them.
+    struct InputSource
+    {
+        QString path;
+        olvenar::TextBufferPtr bytes;
+    };
+    std::optional<InputSource> m_source;
     std::optional<LeftoverJournal> m_leftover;
+    olvenar::TextBufferPtr m_leftoverFileBytes; // the file the leftover's input refers to
+    bool m_leftoverFileChanged = false;
     bool m_discardLeftoverOnWrite = false; // restored: the leftover goes once this one holds it
     std::vector<SetAsideJournal> m_setAside;
 };
