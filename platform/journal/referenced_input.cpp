@@ -82,6 +82,27 @@ bool identifyReferencedFile(olvenar::FileReference &file, const olvenar::TextBuf
     return true;
 }
 
+ReferencedFile::ReferencedFile(const QString &path, olvenar::TextBufferPtr bytes)
+    : m_path(path)
+    , m_bytes(std::move(bytes))
+{
+}
+
+std::optional<olvenar::FileReference> ReferencedFile::identify()
+{
+    const std::lock_guard guard(m_mutex);
+    const Stamp stamp = stampOf(m_path);
+    if (m_known && std::uint64_t(stamp.size) == m_known->size && stamp.modified == m_known->modified)
+        return m_known;
+    olvenar::FileReference file{.path = m_path.toStdString()};
+    if (!identifyReferencedFile(file, *m_bytes)) {
+        m_known.reset();
+        return std::nullopt;
+    }
+    m_known = file;
+    return file;
+}
+
 RestoredInput restoreReferencedInput(const olvenar::FileReference &file,
                                      const std::vector<olvenar::InputSpan> &spans)
 {

@@ -48,10 +48,8 @@ olvenar::JournalRecord RecoveryController::currentRecord() const
     olvenar::JournalRecord record;
     if (m_inputEdited) {
         record.input = ui.input->document(); // shares its bytes: nothing is copied here
-        if (m_source) {
-            record.inputFile = olvenar::FileReference{.path = m_source->path.toStdString()};
-            record.inputFileBytes = m_source->bytes;
-        }
+        if (m_source)
+            record.inputFileBytes = m_source->bytes();
     }
     record.command = ui.command->text().toStdString();
     for (std::size_t k = 0; k < record.parameters.size(); ++k)
@@ -90,7 +88,15 @@ void RecoveryController::followInput(const TextChange &change)
 void RecoveryController::followFileShown(const QString &path)
 {
     if (olvenar::TextBufferPtr bytes = m_host.controls().input->document().soleBufferShared())
-        m_source = InputSource{path, std::move(bytes)};
+        referTo(path, std::move(bytes));
+}
+
+void RecoveryController::referTo(const QString &path, olvenar::TextBufferPtr bytes)
+{
+    m_source = std::make_shared<ReferencedFile>(path, std::move(bytes));
+    // The file's ends are hashed now, on a worker, so that the journal after the first edit
+    // only looks at the file's size and time.
+    static_cast<void>(QtConcurrent::run([source = m_source] { source->identify(); }));
 }
 
 void RecoveryController::noteChange(std::size_t typed)
@@ -115,12 +121,14 @@ void RecoveryController::writeNow()
     }
     m_typedSinceWrite = 0;
     // The worker takes a record of its own, whose text shares the input area's bytes.
-    m_writing.setFuture(QtConcurrent::run([journal = &m_journal, record = currentRecord()]() mutable {
+    m_writing.setFuture(QtConcurrent::run([journal = &m_journal, record = currentRecord(),
+                                           source = m_source]() mutable {
         // A file that is no longer the bytes it was loaded as cannot stand for them: the
         // input is then journaled whole.
-        if (record.inputFile && !identifyReferencedFile(*record.inputFile, *record.inputFileBytes)) {
-            record.inputFile.reset();
-            record.inputFileBytes.reset();
+        if (record.inputFileBytes) {
+            record.inputFile = source->identify();
+            if (!record.inputFile)
+                record.inputFileBytes.reset();
         }
         return journal->write(record);
     }));
@@ -230,7 +238,7 @@ void RecoveryController::restore(const olvenar::JournalRecord &record)
         ui.input->replaceWholeText(*record.input, TextOrigin::Program);
         m_inputEdited = true;
         if (record.inputFile && m_leftoverFileBytes)
-            m_source = InputSource{QString::fromStdString(record.inputFile->path), m_leftoverFileBytes};
+            referTo(QString::fromStdString(record.inputFile->path), m_leftoverFileBytes);
         else if (record.inputFile)
             m_host.showMessage(
                 referencedFileChangedMessage(QString::fromStdString(record.inputFile->path)));

@@ -9,6 +9,7 @@
 #include "core/result/result.h"
 #include "platform/journal/instance_journal.h"
 #include "platform/journal/leftover_journals.h"
+#include "platform/journal/referenced_input.h"
 
 class ExchangeController;
 struct TextChange;
@@ -60,6 +61,7 @@ private:
     void answerLeftover(int answer);
     void restore(const olvenar::JournalRecord &record);
     void sayWhatWasSetAside(const std::vector<SetAsideJournal> &setAside);
+    void referTo(const QString &path, olvenar::TextBufferPtr bytes);
 
     WindowHost &m_host;
     ExchangeController &m_exchange;
@@ -72,13 +74,8 @@ private:
     std::size_t m_inputBytes = 0;  // its size at the last change
     std::size_t m_typedSinceWrite = 0;
     bool m_finished = false;
-    // The file that the input was loaded from, and its bytes as the input area holds them.
-    struct InputSource
-    {
-        QString path;
-        olvenar::TextBufferPtr bytes;
-    };
-    std::optional<InputSource> m_source;
+    // The file that the input was loaded from, with its bytes as the input area holds them.
+    std::shared_ptr<ReferencedFile> m_source;
     std::optional<LeftoverJournal> m_leftover;
     olvenar::TextBufferPtr m_leftoverFileBytes; // the file the leftover's input refers to
     bool m_leftoverFileChanged = false;
