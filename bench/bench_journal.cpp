@@ -20,28 +20,13 @@
 #include <unistd.h>
 
 #include "bench_text.h"
+#include "median_time.h"
 #include "core/journal/journal_record.h"
 #include "platform/files/input_file.h"
 #include "platform/journal/instance_journal.h"
 #include "platform/journal/referenced_input.h"
 
 namespace {
-
-double medianMs(int repetitions, const std::function<bool()> &step)
-{
-    std::vector<double> times;
-    for (int k = 0; k < repetitions; ++k) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!step()) {
-            std::fprintf(stderr, "the step failed\n");
-            std::exit(1);
-        }
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 olvenar::JournalRecord fieldsOnly()
 {

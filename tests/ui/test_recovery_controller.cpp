@@ -243,10 +243,11 @@ TEST(RecoveryControllerFaults, AJournalThatCannotBeWrittenIsSaidOnTheStatusLine)
 
 namespace {
 
-// A controller of a window that ends as a crash ends it: its journal stays.
-struct CrashingWindow
+// The controller of a window, built as the main window builds it. A window that goes without
+// finish() ends as a crash ends it: its journal stays.
+struct Window
 {
-    explicit CrashingWindow(const QString &folder)
+    explicit Window(const QString &folder)
         : recovery(std::make_unique<RecoveryController>(host, exchange, folder))
     {
         QObject::connect(host.controls().input, &TextView::textChanged, recovery.get(),
@@ -278,7 +279,7 @@ protected:
     // leaves the journal as a crash would. Returns the text the input area held.
     std::string editAndCrash()
     {
-        CrashingWindow w(folder());
+        Window w(folder());
         olvenar::Result<olvenar::TextDocument> loaded = readInputDocument(path());
         EXPECT_TRUE(loaded);
         w.host.controls().input->replaceWholeText(*loaded, TextOrigin::File);
@@ -303,14 +304,12 @@ protected:
 TEST_F(ReferencedInputTest, AnEditedLargeFileComesBackByteForByteFromItsReference)
 {
     const std::string edited = editAndCrash();
-    FakeHost host;
-    CommandScript script;
-    ExchangeController exchange(host, script);
-    RecoveryController recovery(host, exchange, folder());
-    host.choices = {0};
-    recovery.offerLeftover();
-    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(host.controls().input->document().utf8() == edited);
+    Window next(folder());
+    next.host.choices = {0};
+    next.recovery->offerLeftover();
+    EXPECT_TRUE(next.host.messages.isEmpty())
+        << next.host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(next.host.controls().input->document().utf8() == edited);
 }
 
 TEST_F(ReferencedInputTest, AChangedFileIsSaidAndWhatWasTypedComesBack)
@@ -320,13 +319,11 @@ TEST_F(ReferencedInputTest, AChangedFileIsSaidAndWhatWasTypedComesBack)
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("changed by another program\n");
     file.close();
-    FakeHost host;
-    CommandScript script;
-    ExchangeController exchange(host, script);
-    RecoveryController recovery(host, exchange, folder());
-    host.choices = {0};
-    recovery.offerLeftover();
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages.front().contains(path())) << host.messages.front().toStdString();
-    EXPECT_EQ(host.controls().input->document().utf8(), "typed first " + std::string(250, 'm'));
+    Window next(folder());
+    next.host.choices = {0};
+    next.recovery->offerLeftover();
+    ASSERT_EQ(next.host.messages.size(), 1);
+    EXPECT_TRUE(next.host.messages.front().contains(path()))
+        << next.host.messages.front().toStdString();
+    EXPECT_EQ(next.host.controls().input->document().utf8(), "typed first " + std::string(250, 'm'));
 }
