@@ -42,6 +42,14 @@ std::optional<JournalRecord> journalAt(const QString &path)
     return std::get<JournalRecord>(read);
 }
 
+// Starts the search for a leftover journal and waits until it has asked, or found nothing.
+void offerAndWait(RecoveryController &recovery)
+{
+    QSignalSpy lookedFor(&recovery, &RecoveryController::leftoverLookedFor);
+    recovery.offerLeftover();
+    ASSERT_TRUE(lookedFor.wait(60000));
+}
+
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name);
@@ -140,7 +148,7 @@ TEST_F(RecoveryControllerTest, RestoreBringsBackTheTextFieldsAndEncodingByteForB
     const QString leftover = folder() + QLatin1Char('/') + filesIn(folder()).filter(QStringLiteral(".journal")).value(0);
     host.choices = {0};
     QSignalSpy written(&recovery, &RecoveryController::written);
-    recovery.offerLeftover();
+    offerAndWait(recovery);
     ASSERT_EQ(host.choiceQuestions.size(), 1u);
     const ChoiceQuestion &question = host.choiceQuestions.front();
     EXPECT_EQ(question.text, QStringLiteral("前回の作業が残っています。復元しますか？"));
@@ -167,7 +175,7 @@ TEST_F(RecoveryControllerTest, DiscardRemovesTheJournalForGood)
 {
     leaveJournal(leftoverRecord());
     host.choices = {1};
-    recovery.offerLeftover();
+    offerAndWait(recovery);
     EXPECT_EQ(ui().input->document().size(), 0u);
     EXPECT_EQ(ui().command->text(), QString());
     EXPECT_EQ(filesIn(folder()), QStringList());
@@ -178,7 +186,7 @@ TEST_F(RecoveryControllerTest, TheDifferencesAreShownAndTheQuestionComesBack)
     leaveJournal(leftoverRecord());
     ui().input->resetText(QStringLiteral("typed before the crash\r\n"));
     host.choices = {2, -1};
-    recovery.offerLeftover();
+    offerAndWait(recovery);
     auto *dialog = host.windowWidget()->findChild<QDialog *>(QStringLiteral("JournalDifferences"));
     ASSERT_TRUE(dialog);
     const QString text =
@@ -211,7 +219,7 @@ TEST_F(RecoveryControllerTest, DamagedJournalsAreSaidWithWhereTheyWent)
     QDir().mkpath(folder());
     const QString damaged = folder() + QStringLiteral("/77-00c0ffee.journal");
     ASSERT_FALSE(olvenar_test::overwriteWithGarbage(damaged).isEmpty());
-    recovery.offerLeftover();
+    offerAndWait(recovery);
     EXPECT_TRUE(host.choiceQuestions.empty());
     ASSERT_EQ(host.messages.size(), 1);
     const QStringList files = filesIn(folder());
@@ -306,7 +314,7 @@ TEST_F(ReferencedInputTest, AnEditedLargeFileComesBackByteForByteFromItsReferenc
     const std::string edited = editAndCrash();
     Window next(folder());
     next.host.choices = {0};
-    next.recovery->offerLeftover();
+    offerAndWait(*next.recovery);
     EXPECT_TRUE(next.host.messages.isEmpty())
         << next.host.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(next.host.controls().input->document().utf8() == edited);
@@ -321,7 +329,7 @@ TEST_F(ReferencedInputTest, AChangedFileIsSaidAndWhatWasTypedComesBack)
     file.close();
     Window next(folder());
     next.host.choices = {0};
-    next.recovery->offerLeftover();
+    offerAndWait(*next.recovery);
     ASSERT_EQ(next.host.messages.size(), 1);
     EXPECT_TRUE(next.host.messages.front().contains(path()))
         << next.host.messages.front().toStdString();

@@ -35,6 +35,13 @@ QMessageBox *leftoverQuestion()
     return nullptr;
 }
 
+// Waits until the window's search for a leftover journal, started when it was shown, ended.
+bool leftoverSearchEnded(olvenar_test::RunWindow &w)
+{
+    auto *recovery = w.window->findChild<RecoveryController *>(QStringLiteral("RecoveryController"));
+    return recovery && olvenar_test::waitUntil([&] { return !recovery->isLookingForLeftover(); }, 60000);
+}
+
 QStringList journalFiles()
 {
     return QDir(journalFolder()).entryList({QStringLiteral("*.journal*")}, QDir::Files);
@@ -107,7 +114,7 @@ TEST_F(RecoveryWindow, WorkLeftByACrashIsOfferedAndRestoredByteForByte)
     next.window->close();
     EXPECT_EQ(journalFiles(), QStringList());
     olvenar_test::RunWindow after;
-    QTest::qWait(200);
+    ASSERT_TRUE(leftoverSearchEnded(after));
     EXPECT_EQ(leftoverQuestion(), nullptr);
 }
 
@@ -143,6 +150,7 @@ TEST_F(RecoveryWindow, ADamagedJournalIsSetAsideAndSaidAtStart)
         olvenar_test::overwriteWithGarbage(journalFolder() + QStringLiteral("/9-0000beef.journal"))
             .isEmpty());
     olvenar_test::RunWindow w;
+    ASSERT_TRUE(leftoverSearchEnded(w));
     const QStringList files = journalFiles();
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(files.front().startsWith(QStringLiteral("9-0000beef.journal.damaged-")));
@@ -159,7 +167,7 @@ TEST_F(RecoveryWindow, TwoRunningWindowsKeepTheirOwnJournalsAndOfferNeither)
     typeWork(second, QStringLiteral("second"));
     EXPECT_EQ(journalFiles().filter(QRegularExpression(QStringLiteral("\\.journal$"))).size(), 2);
     olvenar_test::RunWindow third;
-    QTest::qWait(200);
+    ASSERT_TRUE(leftoverSearchEnded(third));
     EXPECT_EQ(leftoverQuestion(), nullptr);
 }
 

@@ -39,6 +39,8 @@ RecoveryController::RecoveryController(WindowHost &host, ExchangeController &exc
 
 RecoveryController::~RecoveryController()
 {
+    if (m_lookingForLeftover)
+        m_lookingForLeftover->waitForFinished();
     m_writing.waitForFinished();
 }
 
@@ -156,6 +158,7 @@ void RecoveryController::finish()
     m_finished = true;
     m_quiet.stop();
     m_writing.waitForFinished();
+    // A leftover still being looked for stays for a later start (see offerLeftover).
     m_journal.remove();
     if (m_leftover) {
         // Restored and shown since: the work is this instance's now, and ends with it.
@@ -168,23 +171,54 @@ void RecoveryController::finish()
     }
 }
 
-void RecoveryController::offerLeftover()
+namespace {
+
+// What a start found of the work a crash left, read on a worker: a journal of a large input
+// reads its file again, which must not hold the window.
+struct FoundLeftover
 {
-    LeftoverSearch search = findLeftoverJournal(m_folder);
-    m_setAside = std::move(search.setAside);
-    if (!search.found) {
-        sayWhatWasSetAside(m_setAside);
-        return;
-    }
-    m_leftover = std::move(search.found);
-    olvenar::JournalRecord &record = m_leftover->record;
-    if (record.inputFile) {
+    LeftoverSearch search;
+    olvenar::TextBufferPtr fileBytes; // the file that the input refers to, still the same
+};
+
+FoundLeftover lookForLeftover(const QString &folder)
+{
+    FoundLeftover found{findLeftoverJournal(folder), nullptr};
+    if (found.search.found && found.search.found->record.inputFile) {
+        olvenar::JournalRecord &record = found.search.found->record;
         RestoredInput input = restoreReferencedInput(*record.inputFile, record.inputSpans);
         record.input = std::move(input.text);
-        m_leftoverFileBytes = std::move(input.fileBytes);
-        m_leftoverFileChanged = !m_leftoverFileBytes;
+        found.fileBytes = std::move(input.fileBytes);
     }
-    askAboutLeftover();
+    return found;
+}
+
+} // namespace
+
+void RecoveryController::offerLeftover()
+{
+    auto *looking = new QFutureWatcher<std::shared_ptr<FoundLeftover>>(this);
+    m_lookingForLeftover = looking;
+    connect(looking, &QFutureWatcher<std::shared_ptr<FoundLeftover>>::finished, this, [this, looking] {
+        const std::shared_ptr<FoundLeftover> found = looking->result();
+        looking->deleteLater();
+        m_lookingForLeftover = nullptr;
+        m_setAside = std::move(found->search.setAside);
+        if (m_finished || !found->search.found) {
+            if (found->search.found)
+                found->search.found->release();
+            if (!m_finished)
+                sayWhatWasSetAside(m_setAside);
+            emit leftoverLookedFor();
+            return;
+        }
+        m_leftover = std::move(found->search.found);
+        m_leftoverFileBytes = std::move(found->fileBytes);
+        askAboutLeftover();
+        emit leftoverLookedFor();
+    });
+    looking->setFuture(QtConcurrent::run(
+        [folder = m_folder] { return std::make_shared<FoundLeftover>(lookForLeftover(folder)); }));
 }
 
 void RecoveryController::askAboutLeftover()

@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 #include "core/journal/journal_record.h"
@@ -32,9 +33,11 @@ public:
                        QObject *parent = nullptr);
     ~RecoveryController() override;
 
-    // Looks for a journal left by an instance that did not end normally, and asks about it;
-    // says which damaged journals were set aside. Before anything else at start.
+    // Looks for a journal left by an instance that did not end normally, on a worker, and asks
+    // about it; says which damaged journals were set aside. Before anything else at start.
     void offerLeftover();
+    // Whether the search that offerLeftover started is still under way.
+    bool isLookingForLeftover() const { return m_lookingForLeftover != nullptr; }
     // The window closes normally: the journal goes, and the next start asks nothing.
     void finish();
 
@@ -52,6 +55,9 @@ public:
 signals:
     // A write of the journal ended (whether it failed is said on the status line).
     void written();
+    // The search that offerLeftover started has ended: the question is asked, or there was
+    // nothing to ask about.
+    void leftoverLookedFor();
 
 private:
     void noteChange(std::size_t typed);
@@ -78,7 +84,7 @@ private:
     std::shared_ptr<ReferencedFile> m_source;
     std::optional<LeftoverJournal> m_leftover;
     olvenar::TextBufferPtr m_leftoverFileBytes; // the file the leftover's input refers to
-    bool m_leftoverFileChanged = false;
+    QFutureWatcherBase *m_lookingForLeftover = nullptr;
     bool m_discardLeftoverOnWrite = false; // restored: the leftover goes once this one holds it
     std::vector<SetAsideJournal> m_setAside;
 };
