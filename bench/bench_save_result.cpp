@@ -18,27 +18,12 @@
 #include <unistd.h>
 
 #include "bench_text.h"
+#include "median_time.h"
 #include "platform/files/document_text.h"
 #include "platform/files/encoded_writing.h"
 #include "platform/run/exchange_text.h"
 
 namespace {
-
-double medianMs(int repetitions, const std::function<bool()> &step)
-{
-    std::vector<double> times;
-    for (int k = 0; k < repetitions; ++k) {
-        QElapsedTimer clock;
-        clock.start();
-        if (!step()) {
-            std::fprintf(stderr, "the write failed\n");
-            std::exit(1);
-        }
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 bool plainWrite(const QString &path, const olvenar::TextDocument &text, bool sync)
 {

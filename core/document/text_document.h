@@ -68,6 +68,13 @@ public:
     const TextBuffer *soleBuffer() const;
     TextBufferPtr soleBufferShared() const;
     std::size_t pieceCount() const { return m_pieces.size(); }
+    // Calls `visit(const TextBufferPtr &buffer, std::size_t start, std::size_t length)` for
+    // each piece in order: which bytes of which buffer the document is made of.
+    template <typename Visit> void forEachPiece(Visit &&visit) const
+    {
+        for (const Piece &piece : m_pieces)
+            visit(piece.buffer, piece.start, piece.length);
+    }
 
     bool operator==(const TextDocument &other) const;
     // The same pieces of the same buffers: the very bytes, not a copy of them.

@@ -52,6 +52,7 @@ feature help program
 feature view
 feature diff run
 feature live run
+feature recovery exchange
 check ui/main_window '^(ui/|core/|formats/|platform/)'
 check ui/program '^(ui/program/|core/|formats/|platform/)'
 

@@ -36,6 +36,17 @@ void FakeHost::ask(const Question &question, std::function<void(bool goOn)> answ
     answer(goOn);
 }
 
+void FakeHost::askAmong(const ChoiceQuestion &question, std::function<void(int answer)> answer)
+{
+    choiceQuestions.push_back(question);
+    int chosen = -1;
+    if (!choices.empty()) {
+        chosen = choices.front();
+        choices.pop_front();
+    }
+    answer(chosen);
+}
+
 void FakeHost::addAction(MenuSection section, QAction *action)
 {
     QMenu *&menu = m_menus[section];

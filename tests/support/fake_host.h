@@ -19,7 +19,7 @@ namespace olvenar_test {
 // A host for one feature of the main window, without the window: the layout's controls on a
 // plain widget shown offscreen, the settings in a store of the temporary home, and notices
 // kept for the test to read. Questions are answered from `answers`, in order (no when none is
-// left), as soon as they are asked.
+// left), as soon as they are asked; questions of more answers from `choices`.
 class FakeHost : public WindowHost
 {
 public:
@@ -31,6 +31,7 @@ public:
     QWidget *windowWidget() override { return &m_window; }
     void showMessage(const QString &text) override { messages << text; }
     void ask(const Question &question, std::function<void(bool goOn)> answer) override;
+    void askAmong(const ChoiceQuestion &question, std::function<void(int answer)> answer) override;
     void say(const QString &text) override { said << text; }
     void addAction(MenuSection section, QAction *action) override;
     QMenu *addMenu(MenuSection section, const QString &title) override;
@@ -45,6 +46,8 @@ public:
     QStringList said;
     std::vector<Question> questions;
     std::deque<bool> answers;
+    std::vector<ChoiceQuestion> choiceQuestions;
+    std::deque<int> choices; // the answers to choice questions, in order; -1 when none is left
 
 private:
     QTemporaryDir m_folder;

@@ -43,6 +43,13 @@ void ExchangeController::choose(const olvenar::ExchangeFormat &format)
     if (!script.isEmpty())
         m_scriptsFollowingMenu.insert(script);
     showNextRun();
+    emit chosenChanged();
+}
+
+void ExchangeController::restoreChoice(const olvenar::ExchangeFormat &format)
+{
+    m_menu->show(format);
+    choose(format);
 }
 
 void ExchangeController::noteScript(const QString &path, const QString &decodedAs)

@@ -28,10 +28,18 @@ public:
     // The menu's choice.
     const olvenar::ExchangeFormat &chosen() const { return m_chosen; }
 
+    // Puts `format` in place as the menu's choice, as a pick in the menu does (a format
+    // brought back from the journal).
+    void restoreChoice(const olvenar::ExchangeFormat &format);
+
     // A script was read, its bytes as `decodedAs` ("Shift_JIS", "UTF-8"...).
     void noteScript(const QString &path, const QString &decodedAs);
     // Shows what the next run will use; the command field changed.
     void showNextRun();
+
+signals:
+    // The menu's choice changed.
+    void chosenChanged();
 
 private:
     void choose(const olvenar::ExchangeFormat &format);

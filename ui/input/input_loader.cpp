@@ -171,6 +171,7 @@ void InputLoader::show(const QString &path, std::shared_ptr<LoadedInputFile> loa
     m_host.controls().input->replaceWholeText(*loaded->document, TextOrigin::File,
                                               std::move(loaded->rows));
     m_showing.clear();
+    emit fileShown(path);
 }
 
 void InputLoader::onInputChanged(const TextChange &change)

@@ -49,6 +49,10 @@ public:
     // The folder in which commands start may have changed.
     void showStartFolder();
 
+signals:
+    // The input area holds the file at `path` now, as it was loaded.
+    void fileShown(const QString &path);
+
 private:
     void open();
     void onInputChanged(const TextChange &change);

@@ -6,17 +6,19 @@
 #include <QStatusBar>
 
 #include "core/settings/regstry.h"
+#include "platform/journal/journal_folder.h"
 #include "ui/chain/chain_controller.h"
 #include "ui/command_history/history_controller.h"
 #include "ui/diff/diff_controller.h"
-#include "ui/live/live_preview.h"
 #include "ui/exchange/exchange_controller.h"
 #include "ui/find/find_controller.h"
 #include "ui/help/help_menu.h"
 #include "ui/input/input_loader.h"
-#include "ui/messages/clipboard_messages.h"
+#include "ui/live/live_preview.h"
 #include "ui/main_window/window_icon.h"
+#include "ui/messages/clipboard_messages.h"
 #include "ui/panes/panes_controller.h"
+#include "ui/recovery/recovery_controller.h"
 #include "ui/run/run_controller.h"
 #include "ui/run/run_status.h"
 #include "ui/run/status_line.h"
@@ -47,8 +49,7 @@ constexpr int kStoreWaitMs = 200;
 
 } // namespace
 
-MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPath,
-                       QWidget *parent)
+MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPath, QWidget *parent)
     : QMainWindow(parent)
     , m_store(openSettings(settingsPath, kStoreWaitMs))
     , m_registry(std::make_unique<olvenar::Regstry>(*m_store.registry))
@@ -77,8 +78,7 @@ MainWindow::~MainWindow()
     }
 }
 
-template <class Feature, class... Args>
-Feature *MainWindow::build(Args &&...args)
+template <class Feature, class... Args> Feature *MainWindow::build(Args &&...args)
 {
     auto *feature = new Feature(std::forward<Args>(args)..., this);
     m_features.push_back(feature);
@@ -103,21 +103,18 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     WindowHost &host = *this;
     m_panes = build<PanesController>(host, std::as_const(m_store));
     m_input = build<InputLoader>(host, *m_panes);
-    auto *script =
-        build<ScriptSelection>(host, *m_panes, m_commandScript);
-    auto *exchange = build<ExchangeController>(host,
-                                               std::as_const(m_commandScript));
-    m_run = build<RunController>(host, std::as_const(m_commandScript),
-                                 *exchange, exchangeParent);
+    auto *script = build<ScriptSelection>(host, *m_panes, m_commandScript);
+    auto *exchange = build<ExchangeController>(host, std::as_const(m_commandScript));
+    m_run = build<RunController>(host, std::as_const(m_commandScript), *exchange, exchangeParent);
     auto *status = build<RunStatus>(host, *m_run, m_statusLine);
-    m_history = build<HistoryController>(host, m_store.history.get(),
-                                         m_commandScript);
+    m_history = build<HistoryController>(host, m_store.history.get(), m_commandScript);
     auto *chain = build<ChainController>(host, *m_panes);
     auto *saver = build<ResultSaver>(host, *m_panes);
     auto *find = build<FindController>(host);
     auto *diff = build<DiffController>(host);
     m_live = build<LivePreview>(host, *m_run, exchangeParent);
     m_view = build<ViewOptions>(host);
+    m_recovery = build<RecoveryController>(host, *exchange, journalFolder());
     addHelpMenu(host);
 
     connect(script, &ScriptSelection::scriptRead, exchange, &ExchangeController::noteScript);
@@ -147,6 +144,8 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
     for (TextView *area : {static_cast<TextView *>(m_controls.input), m_controls.result})
         connect(area, &TextView::copyRefused, this,
                 [this](qint64 bytes) { showMessage(copyRefusedText(bytes)); });
+    connect(m_controls.input, &TextView::textChanged, m_recovery, &RecoveryController::followInput);
+    connect(m_input, &InputLoader::fileShown, m_recovery, &RecoveryController::followFileShown);
     m_panes->setHistoryKept(m_history->isKept());
 }
 
@@ -160,6 +159,11 @@ void MainWindow::showEvent(QShowEvent *event)
     // Start-up runs once, when the window is about to appear for the first time.
     m_panes->startUp();
     QMainWindow::showEvent(event);
+    // The question about work that a crash left comes before anything else the user does.
+    if (!m_leftoverOffered) {
+        m_leftoverOffered = true;
+        m_recovery->offerLeftover();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -169,5 +173,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_run->finish();
     m_live->finish();
     m_view->finish();
+    m_recovery->finish();
     QMainWindow::closeEvent(event);
 }

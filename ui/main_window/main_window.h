@@ -15,6 +15,7 @@ class HistoryController;
 class InputLoader;
 class PanesController;
 class QBoxLayout;
+class RecoveryController;
 class RunController;
 class StatusLine;
 class LivePreview;
@@ -45,6 +46,7 @@ public:
     QWidget *windowWidget() override { return this; }
     void showMessage(const QString &text) override;
     void ask(const Question &question, std::function<void(bool goOn)> answer) override;
+    void askAmong(const ChoiceQuestion &question, std::function<void(int answer)> answer) override;
     void say(const QString &text) override;
     void addAction(MenuSection section, QAction *action) override;
     QMenu *addMenu(MenuSection section, const QString &title) override;
@@ -85,4 +87,6 @@ private:
     HistoryController *m_history = nullptr;
     ViewOptions *m_view = nullptr;
     LivePreview *m_live = nullptr;
+    RecoveryController *m_recovery = nullptr;
+    bool m_leftoverOffered = false;
 };

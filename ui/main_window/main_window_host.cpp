@@ -170,3 +170,27 @@ void MainWindow::ask(const Question &question, std::function<void(bool goOn)> an
             [box, goOn, answer = std::move(answer)] { answer(box->clickedButton() == goOn); });
     box->open();
 }
+
+void MainWindow::askAmong(const ChoiceQuestion &question, std::function<void(int answer)> answer)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                                question.text, QMessageBox::NoButton, this);
+    box->setObjectName(question.objectName);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    std::vector<QAbstractButton *> buttons;
+    // One role for all keeps them in the question's order; with no button that rejects, Esc
+    // answers nothing.
+    for (const ChoiceQuestion::Answer &choice : question.answers) {
+        QPushButton *button = box->addButton(choice.text, QMessageBox::AcceptRole);
+        button->setObjectName(choice.objectName);
+        buttons.push_back(button);
+    }
+    if (question.defaultAnswer >= 0 && std::size_t(question.defaultAnswer) < buttons.size())
+        box->setDefaultButton(static_cast<QPushButton *>(buttons[question.defaultAnswer]));
+    connect(box, &QMessageBox::finished, this,
+            [box, buttons = std::move(buttons), answer = std::move(answer)] {
+                const auto chosen = std::find(buttons.begin(), buttons.end(), box->clickedButton());
+                answer(chosen == buttons.end() ? -1 : int(chosen - buttons.begin()));
+            });
+    box->open();
+}

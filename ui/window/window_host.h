@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "ui/window/layout.h"
 
@@ -47,6 +48,20 @@ struct Question
     bool acceptIsDefault = false; // Enter takes the button that goes on
 };
 
+// A question with more than two answers, each a button of its own, in this order.
+struct ChoiceQuestion
+{
+    struct Answer
+    {
+        QString text;
+        QString objectName; // of its button
+    };
+    QString text;
+    QString objectName; // of the box
+    std::vector<Answer> answers;
+    int defaultAnswer = 0; // the one Enter takes
+};
+
 // What a feature of the main window sees of it: the controls of the layout, the two kinds of
 // notice (a message, a question), the menus, the status area and the settings. Each feature is
 // built with a host and the few collaborators it needs; tests give it a host of their own.
@@ -64,6 +79,9 @@ public:
     // Asks, without blocking; `answer` learns whether the user chose to go on. It is never
     // called when the window goes first.
     virtual void ask(const Question &question, std::function<void(bool goOn)> answer) = 0;
+    // Asks, without blocking; `answer` learns the index of the answer chosen, or -1 when the
+    // box was closed without one (Esc takes none, so that no answer is given by accident).
+    virtual void askAmong(const ChoiceQuestion &question, std::function<void(int answer)> answer) = 0;
     // A passing note on the status line ("結果を保存しました: …").
     virtual void say(const QString &text) = 0;
 
