@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-12}"
-targets=(fuzz_rtf_reader fuzz_text_decoding fuzz_script_header fuzz_script_command fuzz_chain_script fuzz_registry)
+targets=(fuzz_rtf_reader fuzz_text_decoding fuzz_script_header fuzz_script_command fuzz_chain_script fuzz_registry
+  fuzz_journal_record)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOLVENAR_FUZZ=ON -DOLVENAR_SANITIZE=ON -DOLVENAR_TESTS=OFF \
