@@ -21,6 +21,7 @@
 #include "support/fake_host.h"
 #include "support/test_folders.h"
 #include "ui/exchange/exchange_controller.h"
+#include "ui/recovery/journal_differences.h"
 #include "ui/recovery/recovery_controller.h"
 #include "ui/text_view/input_area.h"
 #include "ui/window/command_script.h"
@@ -334,4 +335,21 @@ TEST_F(ReferencedInputTest, AChangedFileIsSaidAndWhatWasTypedComesBack)
     EXPECT_TRUE(next.host.messages.front().contains(path()))
         << next.host.messages.front().toStdString();
     EXPECT_EQ(next.host.controls().input->document().utf8(), "typed first " + std::string(250, 'm'));
+}
+
+TEST(JournalDifferences, ALargeInputShowsTheStartOfItsDiffAndSaysHowLargeItIs)
+{
+    // 6 MB typed before the crash, an empty input area now: the whole text would be the diff.
+    std::string typed;
+    for (int line = 0; typed.size() < (std::size_t(6) << 20); ++line)
+        typed += "行 " + std::to_string(line) + " of the text typed before the crash\n";
+    JournalRecord journal;
+    journal.input = olvenar::TextDocument::fromUtf8(typed);
+    const QString text = journalDifferencesText(journal, JournalRecord{});
+    EXPECT_LT(text.toUtf8().size(), 1100 * 1024);
+    EXPECT_TRUE(text.contains(QStringLiteral("+行 0 of the text"))) << text.left(300).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("+行 100000 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("先頭の"))) << text.right(300).toStdString();
+    // Cut at a line's end: no half character before the note.
+    EXPECT_FALSE(text.contains(QChar(0xFFFD)));
 }

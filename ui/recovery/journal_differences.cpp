@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,6 +12,34 @@
 #include "platform/files/text_limit.h"
 
 namespace {
+
+// The dialog shows the start of a larger diff: a text view given hundreds of megabytes holds the
+// window for minutes, and the start is what tells the user which work this is.
+constexpr std::size_t kShownDiffBytes = std::size_t(1) << 20;
+
+// The unified diff of `comparison`, cut at a line's end within kShownDiffBytes, with a note
+// of its whole size when it was cut.
+QString shownDiff(const olvenar::TextDocument &current, const olvenar::TextDocument &journal,
+                  const olvenar::TextComparison &comparison)
+{
+    constexpr std::string_view kNow = "いまの入力欄";
+    constexpr std::string_view kBefore = "前回の入力欄";
+    std::string shown;
+    const bool whole = olvenar::WriteUnifiedDiff(
+        current, journal, comparison, kNow, kBefore, [&shown](std::string_view part) {
+            const std::size_t room = kShownDiffBytes - shown.size();
+            shown.append(part.substr(0, room));
+            return part.size() <= room;
+        });
+    if (whole)
+        return QString::fromStdString(shown);
+    shown.resize(shown.rfind('\n') + 1);
+    const std::size_t size = olvenar::UnifiedDiffSize(current, journal, comparison, kNow, kBefore);
+    return QString::fromStdString(shown) +
+           QStringLiteral("…（差分は %1 バイトあります。ここには先頭の %2 バイトだけを示します）\n")
+               .arg(QLocale::c().toString(qulonglong(size)),
+                    QLocale::c().toString(qulonglong(shown.size())));
+}
 
 QString fieldLine(const QString &name, const std::string &journal, const std::string &now)
 {
@@ -33,9 +62,7 @@ QString inputDifferences(const olvenar::JournalRecord &journal, const olvenar::J
     const auto comparison = olvenar::CompareTexts(current, *journal.input, limit);
     if (!comparison || !comparison->ok())
         return QStringLiteral("入力欄: 違いますが、大きすぎるため比べませんでした。\n");
-    return QString::fromStdString(olvenar::UnifiedDiffText(current, *journal.input,
-                                                           comparison->value(), "いまの入力欄",
-                                                           "前回の入力欄"));
+    return shownDiff(current, *journal.input, comparison->value());
 }
 
 } // namespace
