@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "platform/files/control_group_memory.h"
@@ -97,8 +99,14 @@ TEST(ControlGroupMemory, AKernelsGroupLimitBoundsWhatTheToolLoads)
     }
     if (base.isEmpty())
         GTEST_SKIP() << "no cgroup v1 memory hierarchy to make a group in";
+    // Only the kernel's own file system makes a group: inside a chroot without /sys mounted
+    // the path is a plain folder, where a "limit" written is just a file.
+    struct statfs where {};
+    if (::statfs(base.toLocal8Bit().constData(), &where) != 0 ||
+        (where.f_type != CGROUP_SUPER_MAGIC && where.f_type != CGROUP2_SUPER_MAGIC))
+        GTEST_SKIP() << "no control group file system at " << base.toStdString();
     const QString group = base + QStringLiteral("/olvenar-test-%1").arg(::getpid());
-    if (!QDir().mkpath(group))
+    if (!QDir().mkdir(group))
         GTEST_SKIP() << "control groups cannot be written here: " << group.toStdString();
     const auto put = [&](const QString &file, const QByteArray &value) {
         QFile f(group + QLatin1Char('/') + file);
