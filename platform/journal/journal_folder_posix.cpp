@@ -4,7 +4,7 @@
 
 QString journalFolder()
 {
-    // The base directory specification: a relative XDG_STATE_HOME is to be ignored.
+    // XDG_STATE_HOME counts only as an absolute path; a relative one is ignored, as desktops do.
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");

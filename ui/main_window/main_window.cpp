@@ -65,7 +65,7 @@ MainWindow::MainWindow(const QString &exchangeParent, const QString &settingsPat
     // Once the features have placed their lines in the status area. adjustSize() would cap
     // the window at two thirds of the screen.
     resize(sizeHint());
-    m_view->restoreSize();
+    findChild<ViewOptions *>(QString(), Qt::FindDirectChildrenOnly)->restoreSize();
     m_controls.run->setFocus();
 }
 
@@ -82,6 +82,10 @@ template <class Feature, class... Args> Feature *MainWindow::build(Args &&...arg
 {
     auto *feature = new Feature(std::forward<Args>(args)..., this);
     m_features.push_back(feature);
+    if constexpr (requires { feature->startUp(); })
+        m_startUps.push_back([feature] { feature->startUp(); });
+    if constexpr (requires { feature->finish(); })
+        m_finishes.push_back([feature] { feature->finish(); });
     return feature;
 }
 
@@ -101,52 +105,53 @@ void MainWindow::buildFeatures(const QString &exchangeParent)
 {
     // In the order in which they need each other: a feature is built after its collaborators.
     WindowHost &host = *this;
-    m_panes = build<PanesController>(host, std::as_const(m_store));
-    m_input = build<InputLoader>(host, *m_panes);
-    auto *script = build<ScriptSelection>(host, *m_panes, m_commandScript);
+    auto *panes = build<PanesController>(host, std::as_const(m_store));
+    m_input = build<InputLoader>(host, *panes);
+    auto *script = build<ScriptSelection>(host, *panes, m_commandScript);
     auto *exchange = build<ExchangeController>(host, std::as_const(m_commandScript));
-    m_run = build<RunController>(host, std::as_const(m_commandScript), *exchange, exchangeParent);
-    auto *status = build<RunStatus>(host, *m_run, m_statusLine);
-    m_history = build<HistoryController>(host, m_store.history.get(), m_commandScript);
-    auto *chain = build<ChainController>(host, *m_panes);
-    auto *saver = build<ResultSaver>(host, *m_panes);
+    auto *run =
+        build<RunController>(host, std::as_const(m_commandScript), *exchange, exchangeParent);
+    auto *status = build<RunStatus>(host, *run, m_statusLine);
+    auto *history = build<HistoryController>(host, m_store.history.get(), m_commandScript);
+    auto *chain = build<ChainController>(host, *panes);
+    auto *saver = build<ResultSaver>(host, *panes);
     auto *find = build<FindController>(host);
     auto *diff = build<DiffController>(host);
-    m_live = build<LivePreview>(host, *m_run, exchangeParent);
-    m_view = build<ViewOptions>(host);
-    m_recovery = build<RecoveryController>(host, *exchange, journalFolder());
+    auto *live = build<LivePreview>(host, *run, exchangeParent);
+    build<ViewOptions>(host);
+    auto *recovery = build<RecoveryController>(host, *exchange, journalFolder());
     addHelpMenu(host);
 
     connect(script, &ScriptSelection::scriptRead, exchange, &ExchangeController::noteScript);
     connect(script, &ScriptSelection::leftoverParametersChanged, status,
             &RunStatus::showLeftoverParameters);
-    connect(m_run, &RunController::started, this, [this](const RunStart &start) {
-        m_history->remember(start.command, start.typedParameters, start.scriptPath);
+    connect(run, &RunController::started, this, [this, history](const RunStart &start) {
+        history->remember(start.command, start.typedParameters, start.scriptPath);
         m_input->showStartFolder();
     });
-    connect(m_run, &RunController::ended, chain, &ChainController::followRun);
-    connect(m_run, &RunController::ended, saver, &ResultSaver::followRun);
-    connect(m_run, &RunController::cleared, chain, &ChainController::followResultCleared);
+    connect(run, &RunController::ended, chain, &ChainController::followRun);
+    connect(run, &RunController::ended, saver, &ResultSaver::followRun);
+    connect(run, &RunController::cleared, chain, &ChainController::followResultCleared);
     connect(m_controls.input, &TextView::textChanged, chain, &ChainController::followInput);
-    connect(&m_run->cycle(), &RunCycle::phaseChanged, diff, [diff](RunCycle::Phase phase) {
+    connect(&run->cycle(), &RunCycle::phaseChanged, diff, [diff](RunCycle::Phase phase) {
         if (phase == RunCycle::Phase::Saving)
             diff->followRunStart();
     });
-    connect(m_run, &RunController::ended, diff, &DiffController::followRun);
-    connect(m_live, &LivePreview::previewShownChanged, saver, &ResultSaver::setResultIsPreview);
+    connect(run, &RunController::ended, diff, &DiffController::followRun);
+    connect(live, &LivePreview::previewShownChanged, saver, &ResultSaver::setResultIsPreview);
     connect(m_controls.input, &TextView::textChanged, diff, &DiffController::followInput);
-    connect(&m_run->cycle(), &RunCycle::phaseChanged, find, [find](RunCycle::Phase phase) {
+    connect(&run->cycle(), &RunCycle::phaseChanged, find, [find](RunCycle::Phase phase) {
         if (phase == RunCycle::Phase::Loading)
             find->setResultLoading(true);
     });
-    connect(m_run, &RunController::ended, find, [find] { find->setResultLoading(false); });
-    connect(m_history, &HistoryController::keptChanged, m_panes, &PanesController::setHistoryKept);
+    connect(run, &RunController::ended, find, [find] { find->setResultLoading(false); });
+    connect(history, &HistoryController::keptChanged, panes, &PanesController::setHistoryKept);
     for (TextView *area : {static_cast<TextView *>(m_controls.input), m_controls.result})
         connect(area, &TextView::copyRefused, this,
                 [this](qint64 bytes) { showMessage(copyRefusedText(bytes)); });
-    connect(m_controls.input, &TextView::textChanged, m_recovery, &RecoveryController::followInput);
-    connect(m_input, &InputLoader::fileShown, m_recovery, &RecoveryController::followFileShown);
-    m_panes->setHistoryKept(m_history->isKept());
+    connect(m_controls.input, &TextView::textChanged, recovery, &RecoveryController::followInput);
+    connect(m_input, &InputLoader::fileShown, recovery, &RecoveryController::followFileShown);
+    panes->setHistoryKept(history->isKept());
 }
 
 void MainWindow::openFiles(const QStringList &paths)
@@ -156,23 +161,16 @@ void MainWindow::openFiles(const QStringList &paths)
 
 void MainWindow::showEvent(QShowEvent *event)
 {
-    // Start-up runs once, when the window is about to appear for the first time.
-    m_panes->startUp();
+    // Start-up runs once, when the window is about to appear for the first time; the question
+    // about work that a crash left comes before anything else the user does.
+    for (const auto &startUp : m_startUps)
+        startUp();
     QMainWindow::showEvent(event);
-    // The question about work that a crash left comes before anything else the user does.
-    if (!m_leftoverOffered) {
-        m_leftoverOffered = true;
-        m_recovery->offerLeftover();
-    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    m_panes->finish();
-    m_history->finish();
-    m_run->finish();
-    m_live->finish();
-    m_view->finish();
-    m_recovery->finish();
+    for (const auto &finish : m_finishes)
+        finish();
     QMainWindow::closeEvent(event);
 }

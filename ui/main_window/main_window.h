@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,15 +12,9 @@
 #include "ui/window/layout.h"
 #include "ui/window/window_host.h"
 
-class HistoryController;
 class InputLoader;
-class PanesController;
 class QBoxLayout;
-class RecoveryController;
-class RunController;
 class StatusLine;
-class LivePreview;
-class ViewOptions;
 namespace olvenar {
 class Regstry;
 }
@@ -65,8 +60,7 @@ private:
     void showStatusArea();
     void placeInRow(StatusPlace place, QWidget *widget);
     void buildFeatures(const QString &exchangeParent);
-    template <class Feature, class... Args>
-    Feature *build(Args &&...args);
+    template <class Feature, class... Args> Feature *build(Args &&...args);
 
     OpenedSettings m_store;
     std::unique_ptr<olvenar::Regstry> m_registry;
@@ -81,12 +75,9 @@ private:
     // The features, in the order they were built; they go in the reverse order, before the
     // controls they use.
     std::vector<QObject *> m_features;
-    PanesController *m_panes = nullptr;
-    InputLoader *m_input = nullptr;
-    RunController *m_run = nullptr;
-    HistoryController *m_history = nullptr;
-    ViewOptions *m_view = nullptr;
-    LivePreview *m_live = nullptr;
-    RecoveryController *m_recovery = nullptr;
-    bool m_leftoverOffered = false;
+    // What the features that have them do at the window's first show and at its close, in
+    // the order they were built.
+    std::vector<std::function<void()>> m_startUps;
+    std::vector<std::function<void()>> m_finishes;
+    InputLoader *m_input = nullptr; // files from the command line
 };

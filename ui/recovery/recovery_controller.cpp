@@ -2,8 +2,8 @@
 
 #include <QDialog>
 #include <QLineEdit>
-#include <algorithm>
 #include <QtConcurrent>
+#include <algorithm>
 
 #include "platform/journal/referenced_input.h"
 #include "ui/exchange/exchange_controller.h"
@@ -123,17 +123,17 @@ void RecoveryController::writeNow()
     }
     m_typedSinceWrite = 0;
     // The worker takes a record of its own, whose text shares the input area's bytes.
-    m_writing.setFuture(QtConcurrent::run([journal = &m_journal, record = currentRecord(),
-                                           source = m_source]() mutable {
-        // A file that is no longer the bytes it was loaded as cannot stand for them: the
-        // input is then journaled whole.
-        if (record.inputFileBytes) {
-            record.inputFile = source->identify();
-            if (!record.inputFile)
-                record.inputFileBytes.reset();
-        }
-        return journal->write(record);
-    }));
+    m_writing.setFuture(QtConcurrent::run(
+        [journal = &m_journal, record = currentRecord(), source = m_source]() mutable {
+            // A file that is no longer the bytes it was loaded as cannot stand for them: the
+            // input is then journaled whole.
+            if (record.inputFileBytes) {
+                record.inputFile = source->identify();
+                if (!record.inputFile)
+                    record.inputFileBytes.reset();
+            }
+            return journal->write(record);
+        }));
 }
 
 void RecoveryController::writeEnded()
@@ -195,28 +195,37 @@ FoundLeftover lookForLeftover(const QString &folder)
 
 } // namespace
 
+void RecoveryController::startUp()
+{
+    if (m_startedUp)
+        return;
+    m_startedUp = true;
+    offerLeftover();
+}
+
 void RecoveryController::offerLeftover()
 {
     auto *looking = new QFutureWatcher<std::shared_ptr<FoundLeftover>>(this);
     m_lookingForLeftover = looking;
-    connect(looking, &QFutureWatcher<std::shared_ptr<FoundLeftover>>::finished, this, [this, looking] {
-        const std::shared_ptr<FoundLeftover> found = looking->result();
-        looking->deleteLater();
-        m_lookingForLeftover = nullptr;
-        m_setAside = std::move(found->search.setAside);
-        if (m_finished || !found->search.found) {
-            if (found->search.found)
-                found->search.found->release();
-            if (!m_finished)
-                sayWhatWasSetAside(m_setAside);
-            emit leftoverLookedFor();
-            return;
-        }
-        m_leftover = std::move(found->search.found);
-        m_leftoverFileBytes = std::move(found->fileBytes);
-        askAboutLeftover();
-        emit leftoverLookedFor();
-    });
+    connect(looking, &QFutureWatcher<std::shared_ptr<FoundLeftover>>::finished, this,
+            [this, looking] {
+                const std::shared_ptr<FoundLeftover> found = looking->result();
+                looking->deleteLater();
+                m_lookingForLeftover = nullptr;
+                m_setAside = std::move(found->search.setAside);
+                if (m_finished || !found->search.found) {
+                    if (found->search.found)
+                        found->search.found->release();
+                    if (!m_finished)
+                        sayWhatWasSetAside(m_setAside);
+                    emit leftoverLookedFor();
+                    return;
+                }
+                m_leftover = std::move(found->search.found);
+                m_leftoverFileBytes = std::move(found->fileBytes);
+                askAboutLeftover();
+                emit leftoverLookedFor();
+            });
     looking->setFuture(QtConcurrent::run(
         [folder = m_folder] { return std::make_shared<FoundLeftover>(lookForLeftover(folder)); }));
 }
@@ -251,8 +260,8 @@ void RecoveryController::answerLeftover(int answer)
         QDialog *dialog = openJournalDifferences(
             m_host.windowWidget(), journalDifferencesText(m_leftover->record, currentRecord()));
         // The question comes back once the differences were read.
-        connect(dialog, &QDialog::finished, this, [this] { askAboutLeftover(); },
-                Qt::QueuedConnection);
+        connect(
+            dialog, &QDialog::finished, this, [this] { askAboutLeftover(); }, Qt::QueuedConnection);
         return;
     }
     default:
@@ -284,7 +293,8 @@ void RecoveryController::restore(const olvenar::JournalRecord &record)
     format.encoding = olvenar::ExchangeEncoding(record.encoding);
     format.lineEnds = olvenar::LineEnds(record.lineEnds);
     const bool known =
-        std::find(std::begin(olvenar::kAllExchangeEncodings), std::end(olvenar::kAllExchangeEncodings),
+        std::find(std::begin(olvenar::kAllExchangeEncodings),
+                  std::end(olvenar::kAllExchangeEncodings),
                   format.encoding) != std::end(olvenar::kAllExchangeEncodings) &&
         (format.lineEnds == olvenar::LineEnds::Lf || format.lineEnds == olvenar::LineEnds::CrLf);
     if (known && !(format == m_exchange.chosen()))

@@ -36,6 +36,8 @@ public:
     // Looks for a journal left by an instance that did not end normally, on a worker, and asks
     // about it; says which damaged journals were set aside. Before anything else at start.
     void offerLeftover();
+    // The window's first show: offers a leftover once, before anything else the user does.
+    void startUp();
     // Whether the search that offerLeftover started is still under way.
     bool isLookingForLeftover() const { return m_lookingForLeftover != nullptr; }
     // The window closes normally: the journal goes, and the next start asks nothing.
@@ -76,8 +78,8 @@ private:
     QTimer m_quiet;
     QFutureWatcher<olvenar::Result<void>> m_writing;
     bool m_writeAgain = false;
-    bool m_inputEdited = false;    // the input area holds the user's own text
-    std::size_t m_inputBytes = 0;  // its size at the last change
+    bool m_inputEdited = false;   // the input area holds the user's own text
+    std::size_t m_inputBytes = 0; // its size at the last change
     std::size_t m_typedSinceWrite = 0;
     bool m_finished = false;
     // The file that the input was loaded from, with its bytes as the input area holds them.
@@ -85,6 +87,7 @@ private:
     std::optional<LeftoverJournal> m_leftover;
     olvenar::TextBufferPtr m_leftoverFileBytes; // the file the leftover's input refers to
     QFutureWatcherBase *m_lookingForLeftover = nullptr;
+    bool m_startedUp = false;
     bool m_discardLeftoverOnWrite = false; // restored: the leftover goes once this one holds it
     std::vector<SetAsideJournal> m_setAside;
 };
