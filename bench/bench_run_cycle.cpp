@@ -11,19 +11,23 @@
 // single line of the size (as minified JSON is) and runs `cat` over it; "staying" runs 1,000
 // `cat` cycles of 1 MB with Move up between them and prints how resident memory, open file
 // descriptors and threads grew from cycle 100 to cycle 1,000. "cycles" is the first part, the
-// default when no part is named.
+// default when no part is named. "beyond" opens a text of 4 GB (2 GB on a small disk) under
+// a control group of 1 GiB: its first screen, its rows in the background, scrolling, `tail`,
+// `cat`, a save, Move up, `wc -l` and a search, each with the longest freeze.
 //
 // usage: bench_run_cycle [sizes in MB, comma-separated; default 1,10,100] [repetitions; default 3]
-//                        [parts: cycles,scroll,line,staying; default cycles]
+//                        [parts: cycles,scroll,line,staying,beyond; default cycles]
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStorageInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,10 +40,12 @@
 #include <vector>
 
 #include "bench_text.h"
+#include "platform/files/encoded_writing.h"
 #include "platform/files/input_file.h"
 #include "platform/run/exchange_file.h"
 #include "platform/run/exchange_text.h"
 #include "ui/main_window/main_window.h"
+#include "ui/find/find_bar.h"
 #include "ui/run/run_controller.h"
 #include "ui/text_view/input_area.h"
 #include "ui/text_view/text_view.h"
@@ -267,6 +273,167 @@ Cycle runCycle(MainWindow &window, const char *command, bool meterFreezes = true
     return {seconds, meterFreezes ? freeze.stopSeconds() : 0.0};
 }
 
+
+// A control group of the bench's own with `bytes` of memory, as a container or a systemd slice
+// gives the tool (cgroup v1's memory hierarchy); the reason when none can be made here.
+QString joinMemoryGroup(qint64 bytes, QString &groupFolder)
+{
+    QFile own(QStringLiteral("/proc/self/cgroup"));
+    QString base;
+    if (own.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : own.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(':');
+            if (fields.size() >= 3 && fields[1].split(',').contains("memory"))
+                base = QStringLiteral("/sys/fs/cgroup/memory") + QString::fromUtf8(fields[2]);
+        }
+    }
+    if (base.isEmpty())
+        return QStringLiteral("no cgroup v1 memory hierarchy");
+    groupFolder = base + QStringLiteral("/olvenar-bench-%1").arg(QCoreApplication::applicationPid());
+    const auto put = [&](const char *file, const QByteArray &value) {
+        QFile f(groupFolder + QLatin1Char('/') + QLatin1String(file));
+        return f.open(QIODevice::WriteOnly) && f.write(value) == value.size() && f.flush();
+    };
+    if (!QDir().mkpath(groupFolder) || !put("memory.limit_in_bytes", QByteArray::number(bytes)) ||
+        !put("cgroup.procs", "0"))
+        return QStringLiteral("control groups cannot be written here");
+    return QString();
+}
+
+qint64 groupFigure(const QString &groupFolder, const char *file)
+{
+    QFile f(groupFolder + QLatin1Char('/') + QLatin1String(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : -1;
+}
+
+// Waits, turning the event loop, until `done`; the seconds it took.
+template <typename Done>
+double secondsUntil(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// A text larger than the memory the tool may use: opened from the command line under a
+// control group of 1 GiB, its first screen, its rows indexed in the background, then scrolled,
+// filtered, moved up, searched and saved, with the longest freeze of each step.
+void benchBeyondMemory(MainWindow &window, InputArea &input, TextView &result,
+                       QPushButton &moveUp, const QString &folder)
+{
+    const QStorageInfo disk(folder);
+    // The file, the exchange files of a run and a saved copy.
+    const qint64 bytes = disk.bytesAvailable() > qint64(20) << 30 ? 4'000'000'000 : 2'000'000'000;
+    const QString path = QDir(folder).filePath(QStringLiteral("beyond.txt"));
+    {
+        const QByteArray block = encodeExchangeText(generateText(50'000'000));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        for (qint64 written = 0; written < bytes; written += block.size())
+            file.write(block.constData(), std::min<qint64>(block.size(), bytes - written));
+    }
+    const qint64 size = QFileInfo(path).size();
+    QString group;
+    const QString refused = joinMemoryGroup(qint64(1) << 30, group);
+    const QString gb = QStringLiteral("%1GB").arg(size / 1e9, 0, 'f', 1);
+    if (!refused.isEmpty())
+        std::printf("%s    (without a memory limit: %s)\n", qPrintable(gb), qPrintable(refused));
+    else
+        std::printf("%s    under a control group of 1 GiB\n", qPrintable(gb));
+    const auto line = [&](const char *what, double seconds, double freeze, const char *reference) {
+        std::printf("%s    %-34s %8.3f s   longest freeze %.3f s   (%s)\n", qPrintable(gb), what,
+                    seconds, freeze, reference);
+    };
+
+    // Opened from the command line: the first screen, then the whole text with its rows.
+    {
+        FreezeMeter freeze;
+        freeze.start();
+        QElapsedTimer clock;
+        clock.start();
+        bool whole = false;
+        const auto connection =
+            QObject::connect(&input, &TextView::textChanged, [&] { whole = true; });
+        window.openFiles({path});
+        secondsUntil([&] {
+            auto *first = window.findChild<TextView *>(QStringLiteral("FirstScreen"));
+            return whole || (first && first->isVisible());
+        });
+        if (auto *first = window.findChild<TextView *>(QStringLiteral("FirstScreen")))
+            first->viewport()->repaint();
+        const double firstScreen = clock.nsecsElapsed() / 1e9;
+        secondsUntil([&] { return whole; });
+        input.viewport()->repaint();
+        QObject::disconnect(connection);
+        const double freezeSeconds = freeze.stopSeconds();
+        line("first screen", firstScreen, freezeSeconds, "reference 0.300 s");
+        line("whole text with its rows", clock.nsecsElapsed() / 1e9, freezeSeconds,
+             "in the background, progress shown");
+    }
+    {
+        input.setFocus();
+        const double end = keySeconds(input, Qt::Key_End, Qt::ControlModifier);
+        const double middle = scrollSeconds(input, input.verticalScrollBar()->maximum() / 2);
+        std::printf("%s    Ctrl+End %.3f s, the middle %.3f s, painted (reference 0.050 s)\n",
+                    qPrintable(gb), end, middle);
+    }
+    for (const char *command : {"tail -n 3", "cat"}) {
+        const Cycle cycle = runCycle(window, command);
+        line(command, cycle.seconds, cycle.freeze, "a run of its own");
+    }
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const olvenar::TextDocument shown = result.document();
+        const olvenar::Result<void> saved =
+            saveBytesAtomically(QDir(folder).filePath(QStringLiteral("saved.txt")),
+                                [&](const BytePartSink &sink) {
+                                    bool ok = true;
+                                    shown.forEachSpan(0, shown.size(), [&](std::string_view part) {
+                                        ok = ok && sink(part);
+                                    });
+                                    return ok;
+                                });
+        line(saved ? "save of the result (on a worker)" : "save of the result FAILED",
+             clock.nsecsElapsed() / 1e9, 0, "the saver's own writing");
+        QFile::remove(QDir(folder).filePath(QStringLiteral("saved.txt")));
+    }
+    {
+        FreezeMeter freeze;
+        freeze.start();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(&moveUp, Qt::LeftButton);
+        input.viewport()->repaint();
+        const double moved = clock.nsecsElapsed() / 1e9;
+        line("Move up", moved, freeze.stopSeconds(), "reference 0.050 s");
+    }
+    {
+        const Cycle cycle = runCycle(window, "wc -l");
+        line("wc -l after Move up", cycle.seconds, cycle.freeze, "a run of its own");
+        std::printf("%s    wc -l said: %s\n", qPrintable(gb), qPrintable(result.text().trimmed()));
+    }
+    if (auto *bar = window.findChild<FindBar *>()) {
+        bar->open(&input);
+        FreezeMeter freeze;
+        freeze.start();
+        bar->findChild<QLineEdit *>()->setText(QStringLiteral("どこにもない文字列"));
+        const double seconds = secondsUntil([&] { return !bar->isSearching() && !bar->isCounting(); });
+        line("search for a text found nowhere", seconds, freeze.stopSeconds(), "on a worker");
+        bar->close();
+    }
+    std::printf("%s    not killed; the tool's own memory (RssAnon) %.0f MB, peak resident %.0f MB",
+                qPrintable(gb), statusKiB("RssAnon") / 1024.0, statusKiB("VmHWM") / 1024.0);
+    if (!group.isEmpty())
+        std::printf(", the group's peak %.0f MB of its 1024 (the file cache included)",
+                    groupFigure(group, "memory.max_usage_in_bytes") / 1048576.0);
+    std::printf("\n");
+    input.resetDocument(olvenar::TextDocument());
+    result.clear();
+    QFile::remove(path);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -550,6 +717,9 @@ int main(int argc, char **argv)
                     (at1000.residentKiB - at500.residentKiB) / 1024.0, at500.residentKiB / 1024.0,
                     at1000.residentKiB / 1024.0);
     }
+
+    if (parts.contains("beyond"))
+        benchBeyondMemory(window, *input, *result, *moveUp, work.path());
 
     if (!parts.contains("cycles"))
         return 0;

@@ -3,6 +3,7 @@
 #include "core/document/utf8.h"
 
 #include <algorithm>
+#include <new>
 #include <bit>
 #include <cstring>
 #include <thread>
@@ -48,6 +49,8 @@ struct Newlines
             offsets64.push_back(offset);
     }
     std::size_t size() const { return narrow ? offsets32.size() : offsets64.size(); }
+    std::size_t bytesPerOffset() const { return narrow ? 4 : 8; }
+    std::size_t capacity() const { return narrow ? offsets32.capacity() : offsets64.capacity(); }
 };
 
 struct Scan
@@ -133,6 +136,8 @@ struct Part
     bool wellFormed = true;
     std::vector<std::size_t> blockStarts; // blocks whose nominal start lies in the part
     std::vector<std::size_t> blockUnits;  // units from the part's start to each block start
+    std::size_t budget = SIZE_MAX;        // bytes of newline offsets the part may hold
+    bool overBudget = false;
 };
 
 void indexPart(const char *data, std::size_t size, Part &part,
@@ -184,6 +189,14 @@ void indexPart(const char *data, std::size_t size, Part &part,
                 ++start;
         }
         position = end;
+        // Only the offsets held cost memory, not the room reserved for them; but where the
+        // next block may fill that room, growing it holds them twice for a moment.
+        const Newlines &found = part.scan.newlines;
+        const bool mayGrow = found.size() + kBlockBytes > found.capacity();
+        if (found.size() * found.bytesPerOffset() * (mayGrow ? 2 : 1) > part.budget) {
+            part.overBudget = true;
+            return;
+        }
         if (readPast && (position - toldTo >= kReadPastStep || position == part.to)) {
             readPast(data + toldTo, position - toldTo);
             toldTo = position;
@@ -225,13 +238,14 @@ std::size_t partBoundary(const char *data, std::size_t size, std::size_t wanted)
 } // namespace
 
 std::shared_ptr<const TextBuffer> TextBuffer::make(const char *data, std::size_t size, Owner owner,
-                                                   unsigned threads, const ReadPast &readPast)
+                                                   unsigned threads, const ReadPast &readPast,
+                                                   std::size_t indexBudget)
 {
     std::shared_ptr<TextBuffer> buffer(new TextBuffer);
     buffer->m_data = size == 0 ? "" : data;
     buffer->m_size = size;
     buffer->m_owner = std::move(owner);
-    buffer->index(size >= kParallelFrom ? std::max(1u, threads) : 1u, readPast);
+    buffer->index(size >= kParallelFrom ? std::max(1u, threads) : 1u, readPast, indexBudget);
     return buffer;
 }
 
@@ -243,12 +257,13 @@ std::shared_ptr<const TextBuffer> TextBuffer::copyOf(std::string_view bytes)
     return make(data, size, std::move(copy));
 }
 
-void TextBuffer::index(unsigned threads, const ReadPast &readPast)
+void TextBuffer::index(unsigned threads, const ReadPast &readPast, std::size_t indexBudget)
 {
     const bool narrow = m_size <= UINT32_MAX;
     std::vector<Part> parts(threads);
     std::size_t from = 0;
     for (unsigned k = 0; k < threads; ++k) {
+        parts[k].budget = indexBudget / threads;
         parts[k].from = from;
         parts[k].to = k + 1 == threads
                           ? m_size
@@ -272,8 +287,17 @@ void TextBuffer::index(unsigned threads, const ReadPast &readPast)
     }
 
     std::size_t newlines = 0;
-    for (const Part &part : parts)
+    std::size_t held = 0;
+    for (const Part &part : parts) {
+        if (part.overBudget)
+            throw std::bad_alloc();
         newlines += part.scan.newlines.size();
+        held += part.scan.newlines.size() * part.scan.newlines.bytesPerOffset();
+    }
+    // Joining the parts makes the first one's list larger where it has too little room.
+    const std::size_t joined = newlines * parts[0].scan.newlines.bytesPerOffset();
+    if (newlines > parts[0].scan.newlines.capacity() && held + joined > indexBudget)
+        throw std::bad_alloc();
     // The first part's list becomes the index; the others' are added to it.
     m_newlines32 = std::move(parts[0].scan.newlines.offsets32);
     m_newlines64 = std::move(parts[0].scan.newlines.offsets64);

@@ -43,10 +43,13 @@ public:
     using ReadPast = std::function<void(const char *data, std::size_t bytes)>;
 
     // Indexes `size` bytes at `data`, kept alive by `owner`. With `threads` above 1, parts of
-    // the bytes are indexed side by side.
+    // the bytes are indexed side by side. The index may take at most `indexBudget` bytes of
+    // memory: a text of very short lines needs far more than its usual twentieth of the
+    // bytes, and is then given up as soon as it passes the budget, with std::bad_alloc.
     static std::shared_ptr<const TextBuffer> make(const char *data, std::size_t size, Owner owner,
                                                   unsigned threads = 1,
-                                                  const ReadPast &readPast = {});
+                                                  const ReadPast &readPast = {},
+                                                  std::size_t indexBudget = SIZE_MAX);
     static std::shared_ptr<const TextBuffer> copyOf(std::string_view bytes);
 
     const char *data() const { return m_data; }
@@ -76,7 +79,7 @@ public:
 
 private:
     TextBuffer() = default;
-    void index(unsigned threads, const ReadPast &readPast);
+    void index(unsigned threads, const ReadPast &readPast, std::size_t indexBudget);
 
     struct Block
     {

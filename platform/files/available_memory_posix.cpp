@@ -51,6 +51,11 @@ qint64 systemMemoryAvailable()
 
 } // namespace
 
+qint64 addressSpaceLeftBytes()
+{
+    return addressSpaceLeft();
+}
+
 qint64 availableMemoryBytes()
 {
     // The tightest of what the machine has free, what a limit on the process's address space

@@ -10,3 +10,9 @@ qint64 availableMemoryBytes()
         return -1;
     return qint64(status.ullAvailPhys);
 }
+
+qint64 addressSpaceLeftBytes()
+{
+    // A 64-bit process has terabytes of address space, and Windows sets it no limit.
+    return -1;
+}

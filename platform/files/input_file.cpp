@@ -1,11 +1,15 @@
 #include "platform/files/input_file.h"
 
+#include <QFileInfo>
+
 #include <cstring>
+#include <string_view>
 
 #include "formats/rtf/rtf_reader.h"
 #include "formats/text/text_decoding.h"
 #include "platform/files/document_text.h"
 #include "platform/files/out_of_memory.h"
+#include "platform/files/plain_file.h"
 #include "platform/files/text_bytes.h"
 #include "platform/files/text_limit.h"
 
@@ -36,26 +40,66 @@ bool isPlainUtf8(const olvenar::TextBuffer &buffer)
     return true;
 }
 
+// Whether the file's first bytes read as plain UTF-8 (see isPlainUtf8), up to their last
+// line end; true where they cannot be read, which the reading proper then reports.
+bool startsAsPlainUtf8(const QString &path)
+{
+    constexpr qint64 kLookedAt = 64 * 1024;
+    olvenar::Result<std::unique_ptr<QFile>> opened = openPlainFile(path);
+    if (!opened)
+        return true;
+    QByteArray head = (*opened)->read(kLookedAt);
+    if (olvenar::looksLikeRtf(head))
+        return false;
+    const qsizetype lastLineEnd = head.lastIndexOf('\n');
+    if (head.size() == kLookedAt && lastLineEnd >= 0)
+        head.truncate(lastLineEnd + 1);
+    return isPlainUtf8(*olvenar::TextBuffer::copyOf(std::string_view(head.constData(), std::size_t(head.size()))));
+}
+
+olvenar::Failure tooLargeToDecode(const QString &path, qint64 size, qint64 readable)
+{
+    return olvenar::Failure{.kind = olvenar::FailureKind::TooLarge,
+                            .subject = path.toStdString(),
+                            .size = size,
+                            .limit = readable};
+}
+
 } // namespace
 
 namespace {
 
-olvenar::Result<olvenar::TextDocument> readDocument(const QString &path)
+olvenar::Result<olvenar::TextDocument> readDocument(const QString &path, ReadingProgress *progress)
 {
+    const qint64 readable = largestLoadableText();
+    // Only a text shown as its very bytes may be larger than memory holds: one that has to be
+    // decoded first is made again in the process's own memory. Where its start shows that,
+    // it is refused, with the figures, before the rest is read.
+    const qint64 fileSize = QFileInfo(path).size();
+    if (fileSize > readable && !startsAsPlainUtf8(path))
+        return tooLargeToDecode(path, fileSize, readable);
     const olvenar::Result<olvenar::TextBufferPtr> read =
-        readTextBuffer(path, TextReading{.largest = largestLoadableText()});
+        readTextBuffer(path, TextReading{.largest = readable,
+                                         .mapWhenKept = true,
+                                         .largestMapped = largestMappableText(),
+                                         .progress = progress});
     if (!read)
         return read.failure();
     const olvenar::TextBufferPtr &buffer = *read;
     const QByteArray bytes = QByteArray::fromRawData(buffer->data(), qsizetype(buffer->size()));
     // The raw bytes decide: an RTF document may carry 8-bit bytes of any code page.
-    if (olvenar::looksLikeRtf(bytes)) {
-        olvenar::Result<QString> rtf = olvenar::readRtf(bytes);
-        if (!rtf)
-            return naming(path, rtf.failure());
-        return documentOf(*rtf);
+    const bool rtf = olvenar::looksLikeRtf(bytes);
+    const bool plain = !rtf && isPlainUtf8(*buffer);
+    // Bytes further on that are not plain UTF-8 after all.
+    if (!plain && qint64(buffer->size()) > readable)
+        return tooLargeToDecode(path, qint64(buffer->size()), readable);
+    if (rtf) {
+        olvenar::Result<QString> rtfText = olvenar::readRtf(bytes);
+        if (!rtfText)
+            return naming(path, rtfText.failure());
+        return documentOf(*rtfText);
     }
-    if (isPlainUtf8(*buffer)) {
+    if (plain) {
         const olvenar::TextDocument whole(buffer);
         const bool marked = bytes.startsWith("\xEF\xBB\xBF");
         return marked ? whole.slice(3, whole.size() - 3) : whole;
@@ -68,9 +112,11 @@ olvenar::Result<olvenar::TextDocument> readDocument(const QString &path)
 
 } // namespace
 
-olvenar::Result<olvenar::TextDocument> readInputDocument(const QString &path)
+olvenar::Result<olvenar::TextDocument> readInputDocument(const QString &path,
+                                                        ReadingProgress *progress)
 {
-    return failingOutOfMemory<olvenar::TextDocument>(path, [&] { return readDocument(path); });
+    return failingOutOfMemory<olvenar::TextDocument>(path,
+                                                     [&] { return readDocument(path, progress); });
 }
 
 olvenar::Result<QString> readInputFile(const QString &path)
@@ -79,4 +125,22 @@ olvenar::Result<QString> readInputFile(const QString &path)
     if (!document)
         return document.failure();
     return textOf(*document);
+}
+
+std::optional<olvenar::TextDocument> readFirstScreen(const QString &path, qint64 bytes)
+{
+    olvenar::Result<std::unique_ptr<QFile>> opened = openPlainFile(path);
+    if (!opened)
+        return std::nullopt;
+    QByteArray head = (*opened)->read(bytes);
+    if (head.isEmpty() || olvenar::looksLikeRtf(head))
+        return std::nullopt;
+    // Whole lines where there are any, so that no character is cut in two.
+    const qsizetype lastLineEnd = head.lastIndexOf('\n');
+    if (head.size() == bytes && lastLineEnd >= 0)
+        head.truncate(lastLineEnd + 1);
+    olvenar::Result<DecodedText> decoded = decodeTextFile(head);
+    if (!decoded)
+        return std::nullopt;
+    return documentOf(decoded->text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -9,9 +10,12 @@
 // its own memory, only pages of the system's file cache, which the system can take back and
 // read again. Only a file that the system keeps from changing is mapped: nothing may hold it
 // open for writing when it is mapped, and when anything opens it for writing or cuts it short
-// later, the opener waits while its bytes are copied into the process's own memory, at the
-// same addresses. So the bytes seen never change under a reader, and a file cut short never
-// takes away pages that a reader is about to touch.
+// later, the opener waits while its bytes are copied, at the same addresses, into the
+// process's own memory or, for a file larger than the memory there is room for, into a file
+// of the process's own without a name (see copyBeforeWriter). So the bytes seen never change
+// under a reader, and a file cut short never takes away pages that a reader is about to
+// touch. An editor that saves by writing a new file and renaming it into place never waits:
+// the map keeps the old file's bytes.
 class KeptFileMap
 {
 public:
@@ -38,5 +42,6 @@ private:
 
     const char *m_data = nullptr;
     std::size_t m_size = 0;
+    QByteArray m_folder; // the file's folder, where a copy of it may go
     int m_handle = -1; // holds the system's promise to tell of a writer; -1 once copied
 };

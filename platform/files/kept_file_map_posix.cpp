@@ -1,25 +1,133 @@
 #include "platform/files/kept_file_map.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "formats/text/memory_pages.h"
+#include "platform/files/text_limit.h"
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 #endif
 
 #if defined(__linux__)
+
+namespace {
+
+// A file without a name in `folder`, readable and writable by this process alone and gone
+// when it closes; -1 where none can be made there, or where the folder's file system keeps
+// its files in memory, which would take what the copy is meant to spare.
+int namelessFileIn(const char *folder)
+{
+    const int handle = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (handle < 0)
+        return -1;
+    struct statfs system = {};
+    if (::fstatfs(handle, &system) != 0 || system.f_type == TMPFS_MAGIC ||
+        system.f_type == RAMFS_MAGIC) {
+        ::close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+// Copies the first `size` bytes of `from` into `to`: through the system, which may share the
+// blocks on the same file system rather than copy them, else a few megabytes at a time.
+bool copyFileBytes(int from, int to, std::size_t size)
+{
+    loff_t in = 0, out = 0;
+    while (std::size_t(in) < size) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out, size - std::size_t(in), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied <= 0)
+            break;
+    }
+    constexpr std::size_t kStep = std::size_t(8) << 20;
+    std::vector<char> step;
+    for (std::size_t done = std::size_t(in); done < size;) {
+        if (step.empty())
+            step.resize(kStep);
+        const ssize_t got = ::pread(from, step.data(), std::min(kStep, size - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::pwrite(to, step.data() + written, std::size_t(got - written),
+                                         off_t(done) + written);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return false; // a full disk
+            written += put;
+        }
+        done += std::size_t(got);
+    }
+    return true;
+}
+
+// Puts a copy of the file behind `handle` at [data, data + size) in one step, in place of the
+// file's pages: a file without a name on a disk, tried in the file's own folder, then in the
+// folder for temporary files. False where no disk took it.
+bool copyToDisk(int handle, char *data, std::size_t size, const QByteArray &folder)
+{
+    const char *temporary = std::getenv("TMPDIR");
+    for (const char *where : {folder.constData(), temporary, "/var/tmp"}) {
+        if (where == nullptr || *where == '\0')
+            continue;
+        const int copy = namelessFileIn(where);
+        if (copy < 0)
+            continue;
+        const bool placed =
+            copyFileBytes(handle, copy, size) &&
+            ::mmap(data, size, PROT_READ, MAP_SHARED | MAP_FIXED, copy, 0) != MAP_FAILED;
+        ::close(copy); // the mapping keeps the file while it lasts
+        if (placed)
+            return true;
+    }
+    return false;
+}
+
+// Puts a copy of the file behind `handle` at [data, data + size) in one step, in the process's
+// own memory. False where the memory is refused.
+bool copyToMemory(int handle, char *data, std::size_t size)
+{
+    void *copy = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copy == MAP_FAILED)
+        return false;
+    bool copied = true;
+    for (std::size_t done = 0; copied && done < size;) {
+        const ssize_t got = ::pread(handle, static_cast<char *>(copy) + done, size - done, off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        copied = got > 0;
+        done += copied ? std::size_t(got) : 0;
+    }
+    // One step: a reader on another thread sees the file's bytes or the copy's, alike.
+    if (copied)
+        copied = ::mremap(copy, size, size, MREMAP_MAYMOVE | MREMAP_FIXED, data) != MAP_FAILED;
+    if (!copied)
+        ::munmap(copy, size);
+    return copied;
+}
+
+} // namespace
 
 // The maps that hold a read lease on their file. Linux breaks the lease when anything opens
 // the file for writing or truncates it: the opener waits, and this process gets a signal
@@ -131,6 +239,7 @@ struct KeptFileMaps
     {
         char *data = nullptr;
         std::size_t size = 0;
+        QByteArray folder;
         {
             const std::lock_guard lock(mutex);
             const auto found = std::find_if(maps.begin(), maps.end(), [handle](KeptFileMap *map) {
@@ -142,31 +251,22 @@ struct KeptFileMaps
                 return;
             data = const_cast<char *>((*found)->m_data);
             size = (*found)->m_size;
+            folder = (*found)->m_folder;
             // From here on the pages are never handed back, and the handle is this thread's
             // to close. The map itself is let go on this thread too, so not while it copies;
             // and no other thread waits for the copy.
             (*found)->m_handle = -1;
         }
-        void *copy =
-            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (copy != MAP_FAILED) {
-            bool copied = true;
-            // The writer waits until the lease is given up, so the file still holds the bytes.
-            for (std::size_t done = 0; copied && done < size;) {
-                const ssize_t got =
-                    ::pread(handle, static_cast<char *>(copy) + done, size - done, off_t(done));
-                if (got < 0 && errno == EINTR)
-                    continue;
-                copied = got > 0;
-                done += copied ? std::size_t(got) : 0;
-            }
-            // One step: a reader on another thread sees the file's bytes or the copy's, alike.
-            if (copied)
-                copied =
-                    ::mremap(copy, size, size, MREMAP_MAYMOVE | MREMAP_FIXED, data) != MAP_FAILED;
-            if (!copied)
-                ::munmap(copy, size);
-        }
+        // The writer waits until the lease is given up, so the file still holds the bytes.
+        // Memory is quicker where there is room for the copy and to spare; a text larger than
+        // that goes to a disk, and only a text that neither can hold is let go: its pages are
+        // then read as zero bytes rather than as a file cut short, which would end the process.
+        const qint64 room = availableMemoryBytes();
+        const bool fitsInMemory = room < 0 || qint64(size) <= room / 2;
+        if (!(fitsInMemory && copyToMemory(handle, data, size)) &&
+            !copyToDisk(handle, data, size, folder) &&
+            !(qint64(size) < room && copyToMemory(handle, data, size)))
+            ::mmap(data, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         ::fcntl(handle, F_SETLEASE, F_UNLCK);
         ::close(handle);
     }
@@ -209,6 +309,7 @@ std::shared_ptr<KeptFileMap> KeptFileMap::map(const QString &path, qint64 smalle
     map->m_data = static_cast<const char *>(data);
     map->m_size = size;
     map->m_handle = handle;
+    map->m_folder = QFile::encodeName(QFileInfo(path).absolutePath());
     maps.maps.push_back(map.get());
     return map;
 }

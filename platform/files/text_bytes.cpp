@@ -12,6 +12,7 @@
 #include "platform/files/kept_file_map.h"
 #include "platform/files/out_of_memory.h"
 #include "platform/files/plain_file.h"
+#include "platform/files/text_limit.h"
 
 namespace {
 
@@ -69,9 +70,19 @@ struct Bytes
     }
 };
 
+// What one read asks for at most, so that a progress moves as a large file is read.
+constexpr qint64 kReadStep = qint64(16) << 20;
+
+void advance(ReadingProgress *progress, qint64 bytes)
+{
+    if (progress)
+        progress->done.fetch_add(bytes, std::memory_order_relaxed);
+}
+
 // Reads [from, to) of the file at `path` on a handle of its own; false with `error` set when
 // the system refuses, and `got` short of `to - from` when the file ended sooner.
-bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &got, QString &error)
+bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &got, QString &error,
+               ReadingProgress *progress)
 {
     olvenar::Result<std::unique_ptr<QFile>> opened = openPlainFile(path);
     if (!opened) {
@@ -85,7 +96,7 @@ bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &g
     }
     got = 0;
     while (from + got < to) {
-        const qint64 read = file.read(out + got, to - from - got);
+        const qint64 read = file.read(out + got, std::min(to - from - got, kReadStep));
         if (read < 0) {
             error = file.errorString();
             return false;
@@ -93,8 +104,18 @@ bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &g
         if (read == 0)
             break;
         got += read;
+        advance(progress, read);
     }
     return true;
+}
+
+// What the index of a text may take: most of the memory available now. A text of very short
+// lines is given up when its index passes it, rather than take the last of the memory and
+// have the process killed.
+std::size_t indexBudget()
+{
+    const qint64 available = availableMemoryBytes();
+    return available < 0 ? SIZE_MAX : std::size_t(available) / 4 * 3;
 }
 
 unsigned indexingThreads()
@@ -102,12 +123,18 @@ unsigned indexingThreads()
     return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
 }
 
-olvenar::TextBufferPtr bufferOfMap(std::shared_ptr<KeptFileMap> map)
+olvenar::TextBufferPtr bufferOfMap(std::shared_ptr<KeptFileMap> map, ReadingProgress *progress)
 {
     const KeptFileMap &kept = *map;
+    if (progress)
+        progress->total = qint64(kept.size());
     const olvenar::TextBufferPtr buffer = olvenar::TextBuffer::make(
         kept.data(), kept.size(), map, indexingThreads(),
-        [&kept](const char *data, std::size_t bytes) { kept.forgetPages(data, bytes); });
+        [&kept, progress](const char *data, std::size_t bytes) {
+            kept.forgetPages(data, bytes);
+            advance(progress, qint64(bytes));
+        },
+        indexBudget());
     // What indexing touched after it had passed a stretch (a line's last byte, a second
     // reading of bytes that are not UTF-8) goes back too.
     kept.forgetPages(kept.data(), kept.size());
@@ -123,9 +150,10 @@ olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
 {
     if (reading.mapWhenKept) {
         if (std::shared_ptr<KeptFileMap> map = KeptFileMap::map(path, kParallelReadingFrom)) {
-            if (qint64(map->size()) > reading.largest)
-                return tooLargeFailure(path, qint64(map->size()), reading.largest);
-            return bufferOfMap(std::move(map));
+            const qint64 largest = std::max(reading.largest, reading.largestMapped);
+            if (qint64(map->size()) > largest)
+                return tooLargeFailure(path, qint64(map->size()), largest);
+            return bufferOfMap(std::move(map), reading.progress);
         }
     }
     olvenar::Result<std::unique_ptr<QFile>> opened = openPlainFile(path);
@@ -137,6 +165,9 @@ olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
     const qint64 size = file.size();
     if (size > largest)
         return tooLarge(size);
+    ReadingProgress *const progress = reading.progress;
+    if (progress)
+        progress->total = 2 * size; // read, then indexed
 
     Bytes bytes(size + (reading.followGrowth || size == 0 ? kGrowthRoom : 0));
     if (!bytes.data)
@@ -149,10 +180,11 @@ olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
         QString errorFirst, errorSecond;
         bool okSecond = false;
         std::thread second([&] {
-            okSecond =
-                readRange(path, bytes.data.get() + middle, middle, size, gotSecond, errorSecond);
+            okSecond = readRange(path, bytes.data.get() + middle, middle, size, gotSecond,
+                                 errorSecond, progress);
         });
-        const bool okFirst = readRange(path, bytes.data.get(), 0, middle, gotFirst, errorFirst);
+        const bool okFirst =
+            readRange(path, bytes.data.get(), 0, middle, gotFirst, errorFirst, progress);
         second.join();
         if (!okFirst || !okSecond)
             return systemFailure(path, okFirst ? errorSecond : errorFirst,
@@ -183,6 +215,7 @@ olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
         if (read == 0)
             break;
         bytes.size += read;
+        advance(progress, read);
         if (bytes.size >= size && !reading.followGrowth)
             break;
     }
@@ -195,12 +228,23 @@ olvenar::Result<olvenar::TextBufferPtr> readWholeFile(const QString &path,
                                 .limit = size};
     const qint64 length = bytes.size;
     char *data = bytes.data.get();
+    olvenar::TextBuffer::ReadPast indexed;
+    if (progress)
+        indexed = [progress](const char *, std::size_t passed) { advance(progress, qint64(passed)); };
     return olvenar::TextBuffer::make(data, std::size_t(length),
                                      releasedInSteps(std::move(bytes.data), data, bytes.capacity),
-                                     indexingThreads());
+                                     indexingThreads(), indexed, indexBudget());
 }
 
 } // namespace
+
+int ReadingProgress::percent() const
+{
+    const qint64 all = total.load(std::memory_order_relaxed);
+    if (all <= 0)
+        return 0;
+    return int(std::clamp<qint64>(done.load(std::memory_order_relaxed) * 100 / all, 0, 100));
+}
 
 olvenar::Result<olvenar::TextBufferPtr> readTextBuffer(const QString &path,
                                                        const TextReading &reading)

@@ -9,6 +9,16 @@
 // of memory; on a machine with a few gigabytes free a text of a gigabyte is well inside it.
 qint64 largestLoadableText();
 
+// The most bytes of a text file that the tool maps rather than reads (see KeptFileMap): the
+// system's file cache holds its bytes, so only its index costs the process memory of its own,
+// within the same half of what is available; and the whole of it must fit in what a limit on
+// the process's address space leaves. Never less than largestLoadableText().
+qint64 largestMappableText();
+
 // The memory that the system says is available to programs now, in bytes, no more than a limit
 // on the process's own memory leaves it; -1 when the system says nothing (platform specific).
 qint64 availableMemoryBytes();
+
+// What a limit on the process's address space (`ulimit -v`) leaves for new mappings, in bytes;
+// -1 without such a limit (platform specific).
+qint64 addressSpaceLeftBytes();

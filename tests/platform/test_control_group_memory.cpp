@@ -7,12 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "platform/files/control_group_memory.h"
 #include "platform/files/text_limit.h"
+#include "support/memory_group.h"
 #include "support/memory_limit.h"
 #include "support/rerun_in_child.h"
 
@@ -85,51 +84,13 @@ TEST(ControlGroupMemory, AKernelsGroupLimitBoundsWhatTheToolLoads)
         olvenar_test::rerunInChild(olvenar_test::forAMemoryLimit());
         return;
     }
-    // A group of this child's own below the one it is in, with a limit of 256 MiB.
-    QFile own(QStringLiteral("/proc/self/cgroup"));
-    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
-    QString base;
-    QString limitFile;
-    for (const QByteArray &line : own.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.split(':');
-        if (fields.size() >= 3 && fields[1].split(',').contains("memory")) {
-            base = QStringLiteral("/sys/fs/cgroup/memory") + QString::fromUtf8(fields[2]);
-            limitFile = QStringLiteral("memory.limit_in_bytes");
-        }
-    }
-    if (base.isEmpty())
-        GTEST_SKIP() << "no cgroup v1 memory hierarchy to make a group in";
-    // Only the kernel's own file system makes a group: inside a chroot without /sys mounted
-    // the path is a plain folder, where a "limit" written is just a file.
-    struct statfs where {};
-    if (::statfs(base.toLocal8Bit().constData(), &where) != 0 ||
-        (where.f_type != CGROUP_SUPER_MAGIC && where.f_type != CGROUP2_SUPER_MAGIC))
-        GTEST_SKIP() << "no control group file system at " << base.toStdString();
-    const QString group = base + QStringLiteral("/olvenar-test-%1").arg(::getpid());
-    if (!QDir().mkdir(group))
-        GTEST_SKIP() << "control groups cannot be written here: " << group.toStdString();
-    const auto put = [&](const QString &file, const QByteArray &value) {
-        QFile f(group + QLatin1Char('/') + file);
-        return f.open(QIODevice::WriteOnly) && f.write(value) == value.size() && f.flush();
-    };
-    const bool moved = put(limitFile, QByteArray::number(256 * kMiB)) &&
-                       put(QStringLiteral("cgroup.procs"), "0");
-    if (!moved) {
-        QDir().rmdir(group);
-        GTEST_SKIP() << "could not move into a control group of its own";
-    }
+    const olvenar_test::MemoryGroup group(256 * kMiB);
+    if (!group.made())
+        GTEST_SKIP() << group.why().toStdString();
     EXPECT_GT(controlGroupMemoryLeft(), 0);
     EXPECT_LE(controlGroupMemoryLeft(), 256 * kMiB);
     EXPECT_LE(availableMemoryBytes(), 256 * kMiB);
     EXPECT_LE(largestLoadableText(), 128 * kMiB) << "half of what the group leaves, at most";
-
-    // Back to the group it came from, so that its own can go.
-    QFile back(base + QStringLiteral("/cgroup.procs"));
-    if (back.open(QIODevice::WriteOnly)) {
-        back.write("0");
-        back.close();
-    }
-    QDir().rmdir(group);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,6 +50,10 @@ protected:
     }
     void TearDown() override
     {
+        // Closed as the user closes it, which ends the journal of the work in progress: a
+        // window only destroyed would leave it for the next test's window to offer.
+        if (window)
+            window->close();
         window.reset();
         olvenar_test::takeMessageBoxes();
     }
@@ -357,6 +362,40 @@ TEST_F(LargeInputFileTest, LoadsOnAWorkerAndShowsTheFileByteForByte)
 
     input->undo();
     EXPECT_EQ(input->text(), QStringLiteral("typed before\n"));
+}
+
+// Fault: a large file showed nothing until all of it had been read and measured, and a run
+// started meanwhile took the text shown before without a word.
+TEST_F(LargeInputFileTest, ItsFirstScreenShowsAtOnceAndARunWaitsForTheWholeFile)
+{
+    const QByteArray bytes = largeText("先頭", 1000000);
+    writeFile(files.filePath(QStringLiteral("big.txt")), bytes);
+    window->findChild<QLineEdit *>(QStringLiteral("Text2"))->setText(QStringLiteral("cat"));
+    // The worker's answer comes through the event loop, which nothing turns until the wait
+    // below: what is seen before it is what shows while the file is read.
+    pick(0, files.path(), QStringLiteral("big.txt"));
+
+    const QPointer<TextView> first = window->findChild<TextView *>(QStringLiteral("FirstScreen"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->geometry(), input->geometry());
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("先頭 行 0\n先頭 行 1\n")));
+    EXPECT_TRUE(first->text().endsWith(u'\n')) << "whole lines only";
+    EXPECT_LE(first->text().toUtf8().size(), 256 * 1024) << "no more than a first screen";
+    EXPECT_EQ(input->text(), QStringLiteral("typed before\n")) << "the area keeps its text";
+    RunController &run = olvenar_test::runOf(*window);
+    QSignalSpy ended(&run, &RunController::ended);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_FALSE(run.isBusy()) << "a run would have taken the text before the file";
+
+    ASSERT_TRUE(
+        olvenar_test::waitUntil([&] { return input->text() != QStringLiteral("typed before\n"); }));
+    EXPECT_EQ(input->text().toUtf8(), bytes);
+    EXPECT_TRUE(first == nullptr || !first->isVisible());
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    EXPECT_TRUE(run.isBusy());
+    ASSERT_TRUE(olvenar_test::waitUntil([&] { return ended.count() > 0; }));
+    EXPECT_EQ(window->findChild<TextView *>(QStringLiteral("Text1(1)"))->text().toUtf8(), bytes);
 }
 
 TEST_F(LargeInputFileTest, TheNewestLoadWins)

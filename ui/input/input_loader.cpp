@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QScrollBar>
 
 #include "core/settings/remembered_folders.h"
 #include "platform/files/input_file.h"
 #include "platform/files/out_of_memory.h"
 #include "platform/files/text_limit.h"
+#include "ui/input/first_screen.h"
 #include "ui/input/outside_files.h"
 #include "ui/input/status_location.h"
 #include "ui/messages/failure_text.h"
@@ -27,6 +29,13 @@ struct LoadedInputFile
 };
 
 namespace {
+
+// What the first screen of a large file reads: more than the rows of a tall window hold, and
+// quick to read from any disk.
+constexpr qint64 kFirstScreenBytes = 256 * 1024;
+
+// How often the status line says how far the reading has come: seldom enough to cost nothing.
+constexpr int kProgressIntervalMs = 500;
 
 QString defaultFileChooser(QWidget *parent, const QString &previous)
 {
@@ -51,6 +60,8 @@ InputLoader::InputLoader(WindowHost &host, PanesController &panes, QObject *pare
     setObjectName(QStringLiteral("InputLoader"));
     m_location = new StatusLocation;
     m_host.placeInStatusArea(StatusPlace::Location, m_location);
+    m_progressTimer.setInterval(kProgressIntervalMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &InputLoader::sayProgress);
 
     auto *open = new QAction(QStringLiteral("開く"), this);
     open->setObjectName(QStringLiteral("Open"));
@@ -117,10 +128,11 @@ void InputLoader::load(const QString &path)
     // The newest click, drop or command line wins.
     const bool wasLoading = isLoading();
     m_loading.cancel();
+    endFirstScreen();
     // A file past the size limit is refused at once, before anything is read: only a file that
     // will be read takes the worker.
     const qint64 size = QFileInfo(path).size();
-    if (size <= m_largestInstantInput || size > largestLoadableText()) {
+    if (size <= m_largestInstantInput || size > largestMappableText()) {
         if (wasLoading)
             m_host.say(QString()); // what was being read is no longer wanted
         auto loaded = std::make_shared<LoadedInputFile>();
@@ -134,12 +146,17 @@ void InputLoader::load(const QString &path)
         show(path, std::move(loaded));
         return;
     }
-    m_host.say(QStringLiteral("読み込み中… %1").arg(QDir::toNativeSeparators(path)));
+    m_loadingPath = path;
+    auto progress = std::make_shared<ReadingProgress>();
+    m_progress = progress;
+    sayProgress();
+    m_progressTimer.start();
+    showFirstScreen(path);
     m_loading.start(
-        [path](std::stop_token) {
+        [path, progress](std::stop_token) {
             auto loaded = std::make_shared<LoadedInputFile>();
             loaded->path = path;
-            loaded->document = readInputDocument(path);
+            loaded->document = readInputDocument(path, progress.get());
             try {
                 if (loaded->document)
                     loaded->rows = olvenar::BuildRowIndex(*loaded->document);
@@ -151,8 +168,48 @@ void InputLoader::load(const QString &path)
         [this](std::shared_ptr<LoadedInputFile> loaded) { onLoaded(std::move(loaded)); });
 }
 
+void InputLoader::sayProgress()
+{
+    const QString shownPath = QDir::toNativeSeparators(m_loadingPath);
+    const int percent = m_progress ? m_progress->percent() : 0;
+    m_host.say(percent > 0 ? QStringLiteral("読み込み中… %1%  %2").arg(percent).arg(shownPath)
+                           : QStringLiteral("読み込み中… %1").arg(shownPath));
+}
+
+void InputLoader::showFirstScreen(const QString &path)
+{
+    std::optional<olvenar::TextDocument> leading = readFirstScreen(path, kFirstScreenBytes);
+    if (!leading)
+        return; // the area keeps its text in view until the whole file is read
+    InputArea *input = m_host.controls().input;
+    m_firstScreen = new FirstScreen(*input, std::move(*leading));
+    // Files dropped on it are meant for the area.
+    connect(m_firstScreen, &TextView::filesDropped, this, &InputLoader::onFilesDropped);
+    input->setFileOnItsWay(path);
+}
+
+int InputLoader::endFirstScreen()
+{
+    m_progressTimer.stop();
+    m_progress.reset();
+    InputArea *input = m_host.controls().input;
+    input->setFileOnItsWay(QString());
+    if (!m_firstScreen)
+        return 0;
+    FirstScreen *screen = m_firstScreen;
+    m_firstScreen = nullptr;
+    const int scrolled = screen->verticalScrollBar()->value();
+    if (screen->hasFocus())
+        input->setFocus();
+    // Later: this may run inside the first screen's own handling of a drop.
+    screen->hide();
+    screen->deleteLater();
+    return scrolled;
+}
+
 void InputLoader::onLoaded(std::shared_ptr<LoadedInputFile> loaded)
 {
+    const int scrolled = endFirstScreen();
     const QString shownPath = QDir::toNativeSeparators(loaded->path);
     if (!loaded->document) {
         m_host.say(QStringLiteral("読み込めませんでした: %1").arg(shownPath));
@@ -162,6 +219,9 @@ void InputLoader::onLoaded(std::shared_ptr<LoadedInputFile> loaded)
     }
     const QString path = loaded->path;
     show(path, std::move(loaded));
+    // The file's text takes over where the user had scrolled its first screen to: the rows
+    // are the same.
+    m_host.controls().input->verticalScrollBar()->setValue(scrolled);
     m_host.say(QStringLiteral("読み込みました: %1").arg(shownPath));
 }
 
@@ -176,6 +236,13 @@ void InputLoader::show(const QString &path, std::shared_ptr<LoadedInputFile> loa
 
 void InputLoader::onInputChanged(const TextChange &change)
 {
+    // Something else put its text into the area while a file was on its way (Move up, Clear,
+    // a restored journal): that text is the newer choice.
+    if (m_firstScreen && m_showing.isEmpty()) {
+        m_loading.cancel();
+        endFirstScreen();
+        m_host.say(QString());
+    }
     const bool put = change.kind == TextChange::Kind::Edit && change.wholeText;
     if (put && change.origin == TextOrigin::File && !m_showing.isEmpty())
         m_location->showInputFile(m_showing);

@@ -2,14 +2,18 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
 
 #include "platform/threads/latest_job.h"
 
+class FirstScreen;
 class PanesController;
+struct ReadingProgress;
 class StatusLocation;
 class WindowHost;
 struct LoadedInputFile;
@@ -19,8 +23,10 @@ struct TextChange;
 // Texts into the input area: a file picked in the input pane, named on the command line or
 // dropped on the area; and "ファイル" → "開く", which moves the input pane and the folder in which
 // commands start. A file over a few megabytes is read and measured on a worker while the
-// window goes on, and the newest click, drop or command line wins. The status area's third
-// line says where the input came from and where commands start.
+// window goes on, and the newest click, drop or command line wins: its first screen shows at
+// once in the area's place (FirstScreen), however large the file, and the status line says
+// how far the reading has come. The status area's third line says where the input came from
+// and where commands start.
 class InputLoader : public QObject
 {
     Q_OBJECT
@@ -59,6 +65,10 @@ private:
     void onFilesDropped(const QList<QUrl> &urls);
     void show(const QString &path, std::shared_ptr<LoadedInputFile> loaded);
     void onLoaded(std::shared_ptr<LoadedInputFile> loaded);
+    void showFirstScreen(const QString &path);
+    // Returns how far the user had scrolled the first screen.
+    int endFirstScreen();
+    void sayProgress();
 
     WindowHost &m_host;
     PanesController &m_panes;
@@ -68,4 +78,8 @@ private:
     QString m_showing;      // the file being put into the input area
     qint64 m_largestInstantInput = 8 * 1024 * 1024;
     LatestJob<std::shared_ptr<LoadedInputFile>> m_loading{this};
+    QString m_loadingPath;                       // the file being read on a worker
+    std::shared_ptr<ReadingProgress> m_progress; // how far its reading has come
+    QTimer m_progressTimer;
+    QPointer<FirstScreen> m_firstScreen;
 };

@@ -1,6 +1,7 @@
 #include "ui/run/run_controller.h"
 
 #include <QAction>
+#include <QDir>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +119,13 @@ void RunController::run()
     const MainWindowControls &ui = m_host.controls();
     if (olvenar::TrimCommandText(ui.command->text().toStdString()).empty())
         return;
+    // The area shows the first screen of a file while the rest is read; the text behind it is
+    // the one before, which the user no longer sees.
+    if (!ui.input->fileOnItsWay().isEmpty()) {
+        m_host.say(QStringLiteral("入力ファイルを読み込んでいます。読み終えてから実行してください: %1")
+                       .arg(QDir::toNativeSeparators(ui.input->fileOnItsWay())));
+        return;
+    }
 
     // Everything the run works on is taken now: what is typed or picked while it runs belongs
     // to the next run.

@@ -15,4 +15,13 @@ class InputArea : public TextView
     Q_OBJECT
 public:
     explicit InputArea(QWidget *parent = nullptr);
+
+    // The file whose text is on its way into the area while a large one is read (empty when
+    // none). Until it is in place the area still holds the text before it, which nothing may
+    // take for the file's: a run waits for it.
+    void setFileOnItsWay(const QString &path) { m_fileOnItsWay = path; }
+    const QString &fileOnItsWay() const { return m_fileOnItsWay; }
+
+private:
+    QString m_fileOnItsWay;
 };
