@@ -42,6 +42,10 @@ struct Files
     const char *limit;
     const char *usage;
     const char *reclaimable; // the field of memory.stat that counts file cache it can drop
+    // The fields that count file cache not yet on the disk, which cannot be dropped before
+    // it is written: a copy just made of a large file is all of that for a while.
+    const char *dirty;
+    const char *writeback;
 };
 
 // The least that any group from `folder` up to `top` leaves; -1 where none limits.
@@ -51,8 +55,11 @@ qint64 leftFrom(QString folder, const QString &top, const Files &files)
     for (;;) {
         const std::optional<qint64> limit = numberIn(folder + QLatin1Char('/') + QLatin1String(files.limit));
         if (limit && *limit < kNoLimitAbove) {
+            const qint64 droppable = statField(folder, files.reclaimable) -
+                                     statField(folder, files.dirty) -
+                                     statField(folder, files.writeback);
             const qint64 used = numberIn(folder + QLatin1Char('/') + QLatin1String(files.usage)).value_or(0)
-                                - statField(folder, files.reclaimable);
+                                - std::max<qint64>(droppable, 0);
             const qint64 left = std::max<qint64>(*limit - std::max<qint64>(used, 0), 0);
             least = least < 0 ? left : std::min(least, left);
         }
@@ -83,12 +90,14 @@ qint64 controlGroupMemoryLeft(const QString &procCgroup, const QString &root)
             for (const QString &top : {root, root + QStringLiteral("/unified")}) {
                 if (QFile::exists(top + QStringLiteral("/cgroup.controllers")))
                     take(leftFrom(top + relative, top,
-                                  {"memory.max", "memory.current", "inactive_file"}));
+                                  {"memory.max", "memory.current", "inactive_file", "file_dirty",
+                                   "file_writeback"}));
             }
         } else if (fields[1].split(',').contains("memory")) {
             const QString top = root + QStringLiteral("/memory");
             take(leftFrom(top + relative, top,
-                          {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"}));
+                          {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file",
+                           "total_dirty", "total_writeback"}));
         }
     }
     return least;

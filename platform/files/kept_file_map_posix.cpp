@@ -46,24 +46,24 @@ int namelessFileIn(const char *folder)
     return handle;
 }
 
-// Copies the first `size` bytes of `from` into `to`: through the system, which may share the
+// Copies [at, at + length) of `from` into `to`: through the system, which may share the
 // blocks on the same file system rather than copy them, else a few megabytes at a time.
-bool copyFileBytes(int from, int to, std::size_t size)
+bool copyRange(int from, int to, std::size_t at, std::size_t length, std::vector<char> &step)
 {
-    loff_t in = 0, out = 0;
-    while (std::size_t(in) < size) {
-        const ssize_t copied = ::copy_file_range(from, &in, to, &out, size - std::size_t(in), 0);
+    loff_t in = loff_t(at), out = loff_t(at);
+    const std::size_t end = at + length;
+    while (std::size_t(in) < end) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out, end - std::size_t(in), 0);
         if (copied < 0 && errno == EINTR)
             continue;
         if (copied <= 0)
             break;
     }
     constexpr std::size_t kStep = std::size_t(8) << 20;
-    std::vector<char> step;
-    for (std::size_t done = std::size_t(in); done < size;) {
+    for (std::size_t done = std::size_t(in); done < end;) {
         if (step.empty())
             step.resize(kStep);
-        const ssize_t got = ::pread(from, step.data(), std::min(kStep, size - done), off_t(done));
+        const ssize_t got = ::pread(from, step.data(), std::min(kStep, end - done), off_t(done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -80,6 +80,27 @@ bool copyFileBytes(int from, int to, std::size_t size)
         done += std::size_t(got);
     }
     return true;
+}
+
+// Copies the first `size` bytes of `from` into `to`, a stretch at a time, each written to the
+// disk while the next is copied: the copy of a text larger than memory must not sit in memory
+// as pages not yet written, which a limit on memory (a container's) counts and cannot drop.
+bool copyFileBytes(int from, int to, std::size_t size)
+{
+    constexpr std::size_t kStretch = std::size_t(64) << 20;
+    std::vector<char> step;
+    for (std::size_t at = 0; at < size; at += kStretch) {
+        const std::size_t length = std::min(kStretch, size - at);
+        if (!copyRange(from, to, at, length, step))
+            return false;
+        ::sync_file_range(to, off_t(at), off_t(length), SYNC_FILE_RANGE_WRITE);
+        if (at >= kStretch)
+            ::sync_file_range(to, off_t(at - kStretch), off_t(kStretch),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                  SYNC_FILE_RANGE_WAIT_AFTER);
+    }
+    // The last stretch too; a failure to write shows here, as a full disk would.
+    return ::fdatasync(to) == 0;
 }
 
 // Puts a copy of the file behind `handle` at [data, data + size) in one step, in place of the
