@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "bench_text.h"
@@ -333,6 +335,10 @@ void benchBeyondMemory(MainWindow &window, InputArea &input, TextView &result,
         file.open(QIODevice::WriteOnly);
         for (qint64 written = 0; written < bytes; written += block.size())
             file.write(block.constData(), std::min<qint64>(block.size(), bytes - written));
+        // On the disk, as a file that a user opens is: gigabytes of the bench's own writing
+        // still under way would stall any sync of the tool's (its settings) and be counted.
+        file.flush();
+        ::fdatasync(file.handle());
     }
     const qint64 size = QFileInfo(path).size();
     QString group;
@@ -382,6 +388,11 @@ void benchBeyondMemory(MainWindow &window, InputArea &input, TextView &result,
     for (const char *command : {"tail -n 3", "cat"}) {
         const Cycle cycle = runCycle(window, command);
         line(command, cycle.seconds, cycle.freeze, "a run of its own");
+        std::printf("%s    the result: %.2f GB; the status line: %s\n", qPrintable(gb),
+                    double(result.document().size()) / 1e9,
+                    qPrintable(window.findChild<QLabel *>(QStringLiteral("StatusMessage"))
+                                   ? window.findChild<QLabel *>(QStringLiteral("StatusMessage"))->text()
+                                   : QString()));
     }
     {
         QElapsedTimer clock;
@@ -420,7 +431,14 @@ void benchBeyondMemory(MainWindow &window, InputArea &input, TextView &result,
         FreezeMeter freeze;
         freeze.start();
         bar->findChild<QLineEdit *>()->setText(QStringLiteral("どこにもない文字列"));
-        const double seconds = secondsUntil([&] { return !bar->isSearching() && !bar->isCounting(); });
+        QElapsedTimer clock;
+        clock.start();
+        bar->findNext();
+        secondsUntil([&] { return !bar->isSearching() && !bar->isCounting(); });
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        std::printf("%s    the find bar says: %s %s\n", qPrintable(gb), qPrintable(bar->countText()),
+                    qPrintable(bar->note()));
+        [[maybe_unused]] const double unused = secondsUntil([&] { return !bar->isSearching() && !bar->isCounting(); });
         line("search for a text found nowhere", seconds, freeze.stopSeconds(), "on a worker");
         bar->close();
     }

@@ -41,7 +41,11 @@ struct Files
 {
     const char *limit;
     const char *usage;
-    const char *reclaimable; // the field of memory.stat that counts file cache it can drop
+    // The fields of memory.stat that count file cache it can drop: the active part as well,
+    // which the kernel moves to the inactive one under pressure. A mapped text read twice
+    // (indexed, then shown) is all active, and is no more the tool's memory than before.
+    const char *reclaimable;
+    const char *reclaimableActive;
     // The fields that count file cache not yet on the disk, which cannot be dropped before
     // it is written: a copy just made of a large file is all of that for a while.
     const char *dirty;
@@ -55,7 +59,8 @@ qint64 leftFrom(QString folder, const QString &top, const Files &files)
     for (;;) {
         const std::optional<qint64> limit = numberIn(folder + QLatin1Char('/') + QLatin1String(files.limit));
         if (limit && *limit < kNoLimitAbove) {
-            const qint64 droppable = statField(folder, files.reclaimable) -
+            const qint64 droppable = statField(folder, files.reclaimable) +
+                                     statField(folder, files.reclaimableActive) -
                                      statField(folder, files.dirty) -
                                      statField(folder, files.writeback);
             const qint64 used = numberIn(folder + QLatin1Char('/') + QLatin1String(files.usage)).value_or(0)
@@ -90,13 +95,14 @@ qint64 controlGroupMemoryLeft(const QString &procCgroup, const QString &root)
             for (const QString &top : {root, root + QStringLiteral("/unified")}) {
                 if (QFile::exists(top + QStringLiteral("/cgroup.controllers")))
                     take(leftFrom(top + relative, top,
-                                  {"memory.max", "memory.current", "inactive_file", "file_dirty",
+                                  {"memory.max", "memory.current", "inactive_file", "active_file", "file_dirty",
                                    "file_writeback"}));
             }
         } else if (fields[1].split(',').contains("memory")) {
             const QString top = root + QStringLiteral("/memory");
             take(leftFrom(top + relative, top,
                           {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file",
+                           "total_active_file",
                            "total_dirty", "total_writeback"}));
         }
     }

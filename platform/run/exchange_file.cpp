@@ -96,16 +96,27 @@ olvenar::Result<void> writeExchangeFile(const QString &path, const olvenar::Text
 namespace {
 
 olvenar::Result<ExchangeReading> readOutput(const QString &path, qint64 largest,
-                                            const olvenar::ExchangeFormat &format, bool settled)
+                                            const olvenar::ExchangeFormat &format, bool settled,
+                                            qint64 largestMapped)
 {
+    if (largest < 0)
+        largest = largestLoadableText();
     const olvenar::Result<olvenar::TextBufferPtr> read =
-        readTextBuffer(path, TextReading{.largest = largest < 0 ? largestLoadableText() : largest,
+        readTextBuffer(path, TextReading{.largest = largest,
                                          .followGrowth = true,
-                                         .mapWhenKept = settled});
+                                         .mapWhenKept = settled,
+                                         .largestMapped = largestMapped});
     if (!read)
         return read.failure();
     const olvenar::TextBufferPtr &buffer = *read;
     const QByteArrayView bytes(buffer->data(), qsizetype(buffer->size()));
+    const bool heldAsItIs = isPlatformExchangeFormat(format) &&
+                            (!exchangeTextIsHeldBytes() || buffer->isWellFormed());
+    if (!heldAsItIs && qint64(buffer->size()) > largest)
+        return olvenar::Failure{.kind = olvenar::FailureKind::TooLarge,
+                                .subject = path.toStdString(),
+                                .size = qint64(buffer->size()),
+                                .limit = largest};
     ExchangeReading reading;
     if (isPlatformExchangeFormat(format)) {
         reading.document = documentOfExchangeBytes(buffer);
@@ -130,8 +141,8 @@ olvenar::Result<ExchangeReading> readOutput(const QString &path, qint64 largest,
 
 olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
                                                     const olvenar::ExchangeFormat &format,
-                                                    bool settled)
+                                                    bool settled, qint64 largestMapped)
 {
     return failingOutOfMemory<ExchangeReading>(
-        path, [&] { return readOutput(path, largest, format, settled); });
+        path, [&] { return readOutput(path, largest, format, settled, largestMapped); });
 }

@@ -48,7 +48,10 @@ struct ExchangeReading
 // failures). Output that is valid in the format costs nothing more to read in the platform's
 // own format; other output is read as input files are read (see readOutputBytes). Once
 // nothing that the command started is left (`settled`), a large output is mapped where the
-// system keeps it unchanged (see TextReading::mapWhenKept).
+// system keeps it unchanged (see TextReading::mapWhenKept); mapped, it may be as large as
+// `largestMapped` when it is held as its very bytes, which is what an output larger than
+// `largest` must be: one that has to be decoded is made again in memory.
 olvenar::Result<ExchangeReading> readExchangeOutput(const QString &path, qint64 largest,
                                                     const olvenar::ExchangeFormat &format,
-                                                    bool settled = false);
+                                                    bool settled = false,
+                                                    qint64 largestMapped = 0);

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -99,6 +101,17 @@ olvenar::Result<void> RunCycle::prepareFolder()
 qint64 RunCycle::largestLoadableResult() const
 {
     return m_largestResult >= 0 ? m_largestResult : largestLoadableText();
+}
+
+qint64 RunCycle::largestMappedResult() const
+{
+    if (m_largestResult >= 0)
+        return m_largestResult;
+    // A map holds a text much larger than memory, but an output without end (`yes`) must
+    // still stop long before the disk is full: at half of the room left on it.
+    const qint64 room = QStorageInfo(QFileInfo(m_folder.outputPath()).absolutePath()).bytesAvailable();
+    const qint64 loadable = largestLoadableText();
+    return room > 0 ? std::min(largestMappableText(), std::max(loadable, room / 2)) : loadable;
 }
 
 RunCycle::OutputFile RunCycle::outputFileAt(const QString &path)
@@ -262,6 +275,9 @@ void RunCycle::onSaved()
     enter(Phase::Running);
     m_runner->start(m_commandLine, m_folder.inputPath(), m_folder.outputPath(),
                     m_folder.errorOutputPath(), m_confinement);
+    // Taken once: the room on the disk and in memory is looked up at the start, not at
+    // every look at the output's size.
+    m_outputLimit = largestMappedResult();
     if (m_phase == Phase::Running)
         m_outputWatch.start();
     removeLeftovers();
@@ -272,7 +288,7 @@ void RunCycle::watchOutputSize()
     if (m_phase != Phase::Running || m_outputOverflowed || m_errorOutputOverflowed)
         return;
     const qint64 size = QFileInfo(m_folder.outputPath()).size();
-    if (size > largestLoadableResult()) {
+    if (size > m_outputLimit) {
         // Output without end (`yes`): the command stops here rather than fill the disk.
         m_outputOverflowed = true;
         m_overflowSize = size;
@@ -302,7 +318,7 @@ void RunCycle::onCommandFinished(const RunOutcome &finished)
                 olvenar::Failure{.kind = olvenar::FailureKind::TooLarge,
                                  .subject = m_folder.outputPath().toStdString(),
                                  .size = m_overflowSize,
-                                 .limit = largestLoadableResult()}});
+                                 .limit = m_outputLimit}});
         return;
     }
     if (outcome.end == RunOutcome::End::Stopped) {
@@ -312,11 +328,11 @@ void RunCycle::onCommandFinished(const RunOutcome &finished)
     enter(Phase::Loading);
     const bool settled = !outcome.leftRunning;
     m_loading.setFuture(QtConcurrent::run(
-        [path = m_folder.outputPath(), largest = largestLoadableResult(), settled,
-         format = m_request.format] {
+        [path = m_folder.outputPath(), largest = largestLoadableResult(),
+         largestMapped = largestMappedResult(), settled, format = m_request.format] {
             Loading loading;
             olvenar::Result<ExchangeReading> read =
-                readExchangeOutput(path, largest, format, settled);
+                readExchangeOutput(path, largest, format, settled, largestMapped);
             if (read) {
                 loading.read = std::move(read->document);
                 loading.report = std::move(read->report);

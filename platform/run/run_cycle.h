@@ -117,9 +117,12 @@ public:
     LoadedResult takeResult();
 
     // The most bytes of output that a cycle loads (largestLoadableText() at each load unless
-    // set).
+    // set), and, where it is mapped as its very bytes, largestMappableText() unless set,
+    // within half of the room left on the disk: a command is stopped when its output passes
+    // the larger.
     void setLargestLoadableResult(qint64 bytes) { m_largestResult = bytes; }
     qint64 largestLoadableResult() const;
+    qint64 largestMappedResult() const;
 
     // Every command of this cycle runs held in so (a preview's sandbox); none by default.
     void setConfinement(Confinement confinement) { m_confinement = std::move(confinement); }
@@ -182,5 +185,6 @@ private:
     RunOutcome m_outcome;
     LoadedResult m_result;
     qint64 m_largestResult = -1;
+    qint64 m_outputLimit = 0; // the output's size at which the running command is stopped
     Confinement m_confinement;
 };
