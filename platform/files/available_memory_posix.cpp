@@ -56,14 +56,30 @@ qint64 addressSpaceLeftBytes()
     return addressSpaceLeft();
 }
 
-qint64 availableMemoryBytes()
+namespace {
+
+qint64 memoryLeft(UnwrittenCache unwritten)
 {
     // The tightest of what the machine has free, what a limit on the process's address space
     // leaves, and what its control groups leave: a container's limit is not the machine's.
     qint64 least = -1;
-    for (const qint64 left : {systemMemoryAvailable(), addressSpaceLeft(), controlGroupMemoryLeft()}) {
+    for (const qint64 left : {systemMemoryAvailable(), addressSpaceLeft(),
+                              controlGroupMemoryLeft(QStringLiteral("/proc/self/cgroup"),
+                                                     QStringLiteral("/sys/fs/cgroup"), unwritten)}) {
         if (left >= 0)
             least = least < 0 ? left : std::min(least, left);
     }
     return least;
+}
+
+} // namespace
+
+qint64 availableMemoryBytes()
+{
+    return memoryLeft(UnwrittenCache::CountsAsFree);
+}
+
+qint64 memoryFreeNowBytes()
+{
+    return memoryLeft(UnwrittenCache::CountsAsUsed);
 }

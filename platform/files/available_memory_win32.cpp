@@ -16,3 +16,8 @@ qint64 addressSpaceLeftBytes()
     // A 64-bit process has terabytes of address space, and Windows sets it no limit.
     return -1;
 }
+
+qint64 memoryFreeNowBytes()
+{
+    return availableMemoryBytes();
+}

@@ -53,16 +53,16 @@ struct Files
 };
 
 // The least that any group from `folder` up to `top` leaves; -1 where none limits.
-qint64 leftFrom(QString folder, const QString &top, const Files &files)
+qint64 leftFrom(QString folder, const QString &top, const Files &files, UnwrittenCache unwritten)
 {
     qint64 least = -1;
     for (;;) {
         const std::optional<qint64> limit = numberIn(folder + QLatin1Char('/') + QLatin1String(files.limit));
         if (limit && *limit < kNoLimitAbove) {
-            const qint64 droppable = statField(folder, files.reclaimable) +
-                                     statField(folder, files.reclaimableActive) -
-                                     statField(folder, files.dirty) -
-                                     statField(folder, files.writeback);
+            qint64 droppable = statField(folder, files.reclaimable) +
+                               statField(folder, files.reclaimableActive);
+            if (unwritten == UnwrittenCache::CountsAsUsed)
+                droppable -= statField(folder, files.dirty) + statField(folder, files.writeback);
             const qint64 used = numberIn(folder + QLatin1Char('/') + QLatin1String(files.usage)).value_or(0)
                                 - std::max<qint64>(droppable, 0);
             const qint64 left = std::max<qint64>(*limit - std::max<qint64>(used, 0), 0);
@@ -76,7 +76,8 @@ qint64 leftFrom(QString folder, const QString &top, const Files &files)
 
 } // namespace
 
-qint64 controlGroupMemoryLeft(const QString &procCgroup, const QString &root)
+qint64 controlGroupMemoryLeft(const QString &procCgroup, const QString &root,
+                              UnwrittenCache unwritten)
 {
     qint64 least = -1;
     const auto take = [&least](qint64 left) {
@@ -96,14 +97,16 @@ qint64 controlGroupMemoryLeft(const QString &procCgroup, const QString &root)
                 if (QFile::exists(top + QStringLiteral("/cgroup.controllers")))
                     take(leftFrom(top + relative, top,
                                   {"memory.max", "memory.current", "inactive_file", "active_file", "file_dirty",
-                                   "file_writeback"}));
+                                   "file_writeback"},
+                                  unwritten));
             }
         } else if (fields[1].split(',').contains("memory")) {
             const QString top = root + QStringLiteral("/memory");
             take(leftFrom(top + relative, top,
                           {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file",
                            "total_active_file",
-                           "total_dirty", "total_writeback"}));
+                           "total_dirty", "total_writeback"},
+                          unwritten));
         }
     }
     return least;

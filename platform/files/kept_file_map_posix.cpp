@@ -282,12 +282,14 @@ struct KeptFileMaps
         // Memory is quicker where there is room for the copy and to spare; a text larger than
         // that goes to a disk, and only a text that neither can hold is let go: its pages are
         // then read as zero bytes rather than as a file cut short, which would end the process.
-        const qint64 room = availableMemoryBytes();
+        const qint64 room = memoryFreeNowBytes();
         const bool fitsInMemory = room < 0 || qint64(size) <= room / 2;
         if (!(fitsInMemory && copyToMemory(handle, data, size)) &&
             !copyToDisk(handle, data, size, folder) &&
             !(qint64(size) < room && copyToMemory(handle, data, size)))
             ::mmap(data, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        // What took the file's place is a mapping of its own, which a fork would copy again.
+        ::madvise(data, size, MADV_DONTFORK);
         ::fcntl(handle, F_SETLEASE, F_UNLCK);
         ::close(handle);
     }
@@ -326,6 +328,9 @@ std::shared_ptr<KeptFileMap> KeptFileMap::map(const QString &path, qint64 smalle
     void *data = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, handle, 0);
     if (data == MAP_FAILED)
         return giveUp();
+    // A run's leader is forked from this process and only starts a shell: copying the page
+    // tables of gigabytes of text for it would hold the window's thread at every run.
+    ::madvise(data, size, MADV_DONTFORK);
     std::shared_ptr<KeptFileMap> map(new KeptFileMap);
     map->m_data = static_cast<const char *>(data);
     map->m_size = size;

@@ -114,7 +114,7 @@ bool readRange(const QString &path, char *out, qint64 from, qint64 to, qint64 &g
 // have the process killed.
 std::size_t indexBudget()
 {
-    const qint64 available = availableMemoryBytes();
+    const qint64 available = memoryFreeNowBytes();
     return available < 0 ? SIZE_MAX : std::size_t(available) / 4 * 3;
 }
 

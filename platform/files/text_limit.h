@@ -19,6 +19,10 @@ qint64 largestMappableText();
 // on the process's own memory leaves it; -1 when the system says nothing (platform specific).
 qint64 availableMemoryBytes();
 
+// The same, but counting file cache not yet written to the disk as used, as it is until the
+// disk has it: what memory about to be taken (an index, a copy) may take now.
+qint64 memoryFreeNowBytes();
+
 // What a limit on the process's address space (`ulimit -v`) leaves for new mappings, in bytes;
 // -1 without such a limit (platform specific).
 qint64 addressSpaceLeftBytes();

@@ -68,8 +68,14 @@ TEST_F(ControlGroupMemoryTest, VersionOneReadsTheMemoryHierarchyAndNoLimitIsNone
 
     write("cgroup/memory/docker/abc/memory.limit_in_bytes", "536870912\n"); // 512 MiB
     write("cgroup/memory/docker/abc/memory.usage_in_bytes", "209715200\n");  // 200 MiB
-    write("cgroup/memory/docker/abc/memory.stat", "total_inactive_file 104857600\n");
-    EXPECT_EQ(left(), (512 - 100) * kMiB);
+    write("cgroup/memory/docker/abc/memory.stat",
+          "total_inactive_file 83886080\ntotal_active_file 20971520\ntotal_dirty 52428800\n");
+    EXPECT_EQ(left(), (512 - 100) * kMiB) << "all of the file cache, active or not, is given back";
+    // Cache not yet written is given back only once the disk has it: not free now.
+    EXPECT_EQ(controlGroupMemoryLeft(root.filePath(QStringLiteral("proc-self-cgroup")),
+                                     root.filePath(QStringLiteral("cgroup")),
+                                     UnwrittenCache::CountsAsUsed),
+              (512 - 150) * kMiB);
 
     // Nothing to read: no limit known.
     write("proc-self-cgroup", "");
