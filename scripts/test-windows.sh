@@ -42,7 +42,9 @@ report_counts "the Windows parts without Qt" build-mingw/ctest.log
 done_step
 
 if [ "$qt_part" = if-ready ] && ! scripts/windows-sdk.sh --ready; then
+  step "every source compiles for Windows"
   scripts/windows/syntax-check.sh
+  done_step
   cat <<EOF
 test-windows: SKIPPED the whole Windows program (olvenar.exe, the window tests under Wine, the
   smoke test and the installer): Qt and ICU for Windows are not built on this machine, and

@@ -142,13 +142,13 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 ccache=$(command -v ccache || true)
 
 # ICU for Windows is built with ICU's own tools running on this machine, from a build of it for
-# the host (tools only; the data stays in its archive).
+# the host.
 part "ICU for the host (its tools)"
 mkdir -p "$work/icu-host"
 (cd "$work/icu-host" &&
   CC="${ccache:+$ccache }gcc" CXX="${ccache:+$ccache }g++" "$icu_source/configure" \
     --disable-tests --disable-samples --disable-extras --disable-layoutex \
-    --with-data-packaging=archive >configure.log 2>&1 &&
+    >configure.log 2>&1 &&
   "${heavy[@]}" make -j"$jobs" >make.log 2>&1) ||
   fail "the host build of ICU failed: see $work/icu-host/"
 done_part "ICU host tools"

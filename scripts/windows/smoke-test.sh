@@ -22,13 +22,14 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 work="$(dirname "$program")/smoke"
 rm -rf "$work"
 mkdir -p "$work/scripts" "$work/texts"
-# The script reads the text from its standard input, as every filter does, keeps a copy of the
-# bytes it was given, and writes each line back in brackets after a heading of its own.
-printf '@echo off\r\necho 結果:\r\nfindstr "^" > "%%~dp0received.txt"\r\nfor /f "usebackq delims=" %%%%l in ("%%~dp0received.txt") do echo [%%%%l]\r\n' |
+# The script reads a line of text from its standard input, as every filter does (set /p: the
+# tools that read whole texts, sort and findstr, Wine 8 lacks or only stubs), keeps the bytes it
+# was given in a file beside it, and writes the line back in brackets after a heading.
+printf '@echo off\r\nsetlocal EnableDelayedExpansion\r\nset /p line=\r\necho !line!>"%%~dp0received.txt"\r\necho 結果:[!line!]\r\n' |
   iconv -f UTF-8 -t CP932 >"$work/scripts/brackets.bat"
-printf '日本語の行\r\n二行目です\r\n' | iconv -f UTF-8 -t CP932 >"$work/texts/input.txt"
-expected_received=$(printf '日本語の行\r\n二行目です\r\n' | iconv -f UTF-8 -t CP932 | od -An -tx1)
-expected_result=$'結果:\n[日本語の行]\n[二行目です]'
+printf '日本語の行です\r\n' | iconv -f UTF-8 -t CP932 >"$work/texts/input.txt"
+expected_received=$(od -An -tx1 <"$work/texts/input.txt")
+expected_result='結果:[日本語の行です]'
 
 windows_path() {
   echo "Z:${1//\//\\}"
