@@ -69,6 +69,8 @@ use_windows_dlls "$OLVENAR_WINDOWS_SDK"
 ctest --test-dir build-mingw-qt --output-on-failure -j2 -V >build-mingw-qt/ctest.log 2>&1 ||
   { grep -v '^[0-9]*: \[       OK \]' build-mingw-qt/ctest.log | tail -n 300 >&2; fail "some tests of the Windows program failed (above)."; }
 report_counts "the Windows program" build-mingw-qt/ctest.log
+echo "test-windows: $(grep -c '^[a-z_]* ' tests/windows_left_out.txt) tests left out under Wine," \
+  "each with its reason in tests/windows_left_out.txt"
 done_step
 
 step "the smoke test: olvenar.exe in a window, a .bat script through cmd.exe"
