@@ -47,8 +47,9 @@ start_wine() {
 
   export WINEPREFIX="$PWD/$build/wineprefix"
   export WINEDEBUG=-all
-  # No offer to install Mono or Gecko, which would wait for an answer.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No offer to install Mono or Gecko, which would wait for an answer, and no menu entries of
+  # the prefix's programs in the real home's desktop menus (winemenubuilder).
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   unset DISPLAY WAYLAND_DISPLAY
   wineserver=$(dirname "$wine")/wineserver
   [ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo true)

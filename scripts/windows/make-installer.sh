@@ -69,30 +69,26 @@ done
 echo "make-installer: with $(cd "$stage" && find . -name '*.dll' | sort | tr '\n' ' ')" >&2
 echo "make-installer: from Windows itself: ${system_dlls[*]}" >&2
 
-# The NSIS script: one line per file, in the order of the folders.
+# The lists that the NSIS script includes: each folder with its files, and their removal.
 installer="$PWD/$build/olvenar-$version-setup.exe"
-script="$build/installer/olvenar.nsi"
-{
-  sed -e "s|@VERSION@|$version|g" -e "s|@OUTFILE@|$installer|g" packaging/windows/olvenar.nsi.in |
-    sed -n '/@INSTALL_FILES@/q;p'
-  (cd "$stage" && find . -type d | sort) | while read -r folder; do
-    folder=${folder#./}
-    echo "  SetOutPath \"\$INSTDIR${folder:+\\${folder//\//\\}}\""
-    find "$stage/$folder" -maxdepth 1 -type f | sort | while read -r file; do
-      echo "  File \"$(realpath "$file")\""
-      echo "$folder${folder:+/}$(basename "$file")" >>"$build/installer/files.txt"
-    done
-  done
-  sed -e "s|@VERSION@|$version|g" packaging/windows/olvenar.nsi.in |
-    sed -n '/@INSTALL_FILES@/,/@REMOVE_FILES@/p' | sed '1d;$d'
+lists="$build/installer"
+windows_name() {
+  local name=${1#.}
+  name=${name#/}
+  echo "\$INSTDIR${name:+\\${name//\//\\}}"
+}
+: >"$lists/install-files.nsh"
+: >"$lists/remove-files.nsh"
+while read -r folder; do
+  echo "SetOutPath \"$(windows_name "$folder")\"" >>"$lists/install-files.nsh"
   while read -r file; do
-    echo "  Delete \"\$INSTDIR\\${file//\//\\}\""
-  done <"$build/installer/files.txt"
-  (cd "$stage" && find . -mindepth 1 -type d | sort -r) | while read -r folder; do
-    folder=${folder#./}
-    echo "  RMDir \"\$INSTDIR\\${folder//\//\\}\""
-  done
-  sed -e "s|@VERSION@|$version|g" packaging/windows/olvenar.nsi.in | sed -n '/@REMOVE_FILES@/,$p' | sed '1d'
-} >"$script"
-makensis -V2 "$script" >&2 || fail "makensis could not make the installer."
+    echo "File \"$(realpath "$stage/$file")\"" >>"$lists/install-files.nsh"
+    echo "Delete \"$(windows_name "$file")\"" >>"$lists/remove-files.nsh"
+  done < <(cd "$stage" && find "$folder" -maxdepth 1 -type f | sort)
+done < <(cd "$stage" && find . -type d | sort)
+while read -r folder; do
+  echo "RMDir \"$(windows_name "$folder")\"" >>"$lists/remove-files.nsh"
+done < <(cd "$stage" && find . -mindepth 1 -type d | sort -r)
+makensis -V2 -DVERSION="$version" -DOUTFILE="$installer" -DLISTS="$(realpath "$lists")" \
+  packaging/windows/olvenar.nsi >&2 || fail "makensis could not make the installer."
 echo "$installer"
