@@ -94,6 +94,7 @@ shown=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | sed -e '$a\' | 
 # The run left the script pane's folder in the registry, as the program's next start reads it.
 stored=$(LC_ALL=ja_JP.UTF-8 "$wine" reg query "$key" /v StringValue 2>/dev/null | tr -d '\r' |
   sed -n 's/.*StringValue *REG_SZ *//p')
+stored=${stored//\//\\}
 [ "${stored%\\}" = "$(windows_path "$work/scripts")" ] ||
   fail "smoke test: the registry holds \"$stored\" as the script folder ($key), not $(windows_path "$work/scripts")."
 echo "test-windows: smoke test passed: a .bat script ran through cmd.exe over a Japanese text in code page 932, and the registry holds its folder."
