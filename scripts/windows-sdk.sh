@@ -170,6 +170,16 @@ done_part "ICU for Windows"
 # the DLLs need nothing beside the compiler's runtime. ICU stays out of Qt: Windows gives Qt
 # what it would take from ICU, and the program uses ICU itself.
 part "Qt for Windows"
+# Debian's source package leaves out the header of WinTab, the legacy tablet interface of
+# Wacom's drivers (its licence forbids changes). The windows platform is built without it:
+# tablets and pens still reach the program through Windows' own pointer messages.
+windows_platform="$qt_source/src/plugins/platforms/windows"
+if [ ! -f "$qt_source/src/3rdparty/wintab/wintab.h" ]; then
+  sed -i 's/QT_CONFIG(tabletevent)/0 \/\* no WinTab header \*\//' "$windows_platform/qwindowscontext.cpp"
+  sed -i '/#  include "qwindowstabletsupport.h"/d' "$windows_platform/qwindowspointerhandler.cpp"
+  sed -i 's/CONDITION QT_FEATURE_tabletevent$/CONDITION QT_FEATURE_tabletevent AND EXISTS "${QtBase_SOURCE_DIR}\/src\/3rdparty\/wintab\/wintab.h"/' \
+    "$windows_platform/CMakeLists.txt"
+fi
 off=(
   network sql xml dbus opengl printsupport vulkan icu zstd openssl
   jpeg system_jpeg system_zlib system_pcre2 system_freetype system_harfbuzz system_png
