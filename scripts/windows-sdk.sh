@@ -180,6 +180,10 @@ if [ ! -f "$qt_source/src/3rdparty/wintab/wintab.h" ]; then
   sed -i 's/CONDITION QT_FEATURE_tabletevent$/CONDITION QT_FEATURE_tabletevent AND EXISTS "${QtBase_SOURCE_DIR}\/src\/3rdparty\/wintab\/wintab.h"/' \
     "$windows_platform/CMakeLists.txt"
 fi
+# With OpenGL off, Qt 6.4 still marks OpenGL as loaded at run time (dynamicgl), and the
+# windows platform then asks for an OpenGL context that is not there.
+sed -i 's/QT_CONFIG(dynamicgl)/(QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl))/' \
+  "$windows_platform/qwindowswindow.cpp"
 off=(
   network sql xml dbus opengl printsupport vulkan icu zstd openssl
   jpeg system_jpeg system_zlib system_pcre2 system_freetype system_harfbuzz system_png
