@@ -184,6 +184,10 @@ fi
 # windows platform then asks for an OpenGL context that is not there.
 sed -i 's/QT_CONFIG(dynamicgl)/(QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl))/' \
   "$windows_platform/qwindowswindow.cpp"
+# Likewise Qt Gui builds its DirectWrite font database only with Direct2D, which is off, but
+# the windows platform would use it whenever DirectWrite 3 is there: it keeps to GDI's fonts.
+sed -i 's/QT_CONFIG(directwrite3)/(QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d))/' \
+  "$windows_platform/qwindowsintegration.cpp"
 off=(
   network sql xml dbus opengl printsupport vulkan icu zstd openssl
   jpeg system_jpeg system_zlib system_pcre2 system_freetype system_harfbuzz system_png
