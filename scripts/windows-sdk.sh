@@ -128,6 +128,7 @@ part() {
 done_part() {
   local seconds=$((SECONDS - started_part))
   timings+=("$(printf '%-28s %3d min %02d s' "$1" $((seconds / 60)) $((seconds % 60)))")
+  echo "windows-sdk: ${timings[-1]}"
 }
 
 part "fetching the sources of qt6-base $qt_version and icu $icu_version"
