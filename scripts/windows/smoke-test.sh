@@ -69,12 +69,14 @@ sleep 3
 
 # Where the layout puts the script pane's file list and the result area, in pixels of the
 # client area (15 twips to a pixel): the first file of the list, and a place in the result.
+# Real input (XTEST) into the focused window: Wine takes no events sent to a window alone.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 click() {
   xdotool mousemove --window "$window" "$1" "$2" click 1
   sleep 0.5
 }
 click 40 378
-xdotool key --window "$window" ctrl+Return
+xdotool key ctrl+Return
 # The script ends at once; the window then loads its result.
 received=""
 for _ in $(seq 100); do
@@ -85,7 +87,7 @@ done
   fail "smoke test: the script received \"$received\", not the text in code page 932 \"$expected_received\"."
 sleep 2
 click 400 400
-xdotool key --window "$window" ctrl+a ctrl+c
+xdotool key ctrl+a ctrl+c
 sleep 1
 shown=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' | sed -e '$a\' | sed -e '/^$/d')
 [ "$shown" = "$expected_result" ] ||
