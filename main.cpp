@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "platform/system/starting_console.h"
 #include "platform/system/termination.h"
 #include "ui/main_window/main_window.h"
 #include "ui/program/program_arguments.h"
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     const ProgramArguments arguments = readProgramArguments(programArgumentList(argc, argv));
     if (arguments.action != ProgramArguments::Action::Start) {
         QCoreApplication core(argc, argv);
+        reachStartingConsole();
         return answerWithoutWindow(arguments);
     }
     // Every argument is the program's: Qt takes none of its own options from the command line,

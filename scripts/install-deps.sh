@@ -35,6 +35,10 @@ if [ "${1:-}" = "--all" ]; then
     # The Windows build and its tests: the MinGW-w64 cross compiler, GoogleTest's sources
     # (libgtest-dev), Wine, and the locale sources from which the tests' locales are made.
     mingw-w64 wine64 locales
+    # The whole Windows program: its installer (NSIS), and the smoke test that drives it in a
+    # window on Xvfb (xdotool) and reads what it shows from the clipboard (xclip). Qt and ICU
+    # for Windows are built from Debian's sources (scripts/windows-sdk.sh: dpkg-dev unpacks them).
+    nsis xdotool xclip
     # The manual page (help2man), the validators of the desktop entry and the metainfo, the
     # Debian package (dpkg-shlibdeps, file) and the fresh Debian root that
     # scripts/package-test.sh installs it on.

@@ -1,79 +1,84 @@
 #!/usr/bin/env bash
-# Builds the window-free logic and the Windows platform parts that need no Qt for 64-bit
-# Windows with MinGW-w64 (into build-mingw/), and runs their tests under Wine: the registry
-# suite against Wine's registry, real cmd.exe commands, the ANSI code page under a Western
-# (1252) and a Japanese (932) locale. Wine gets a prefix of its own in build-mingw/, never
-# ~/.wine, and runs without a display. If Wine cannot start, this says so and fails.
+# Olvenar for 64-bit Windows, built with MinGW-w64 and proven under Wine.
+#
+#   scripts/test-windows.sh               everything below; builds Qt and ICU for Windows first
+#                                         when their cache lacks them (scripts/windows-sdk.sh)
+#   scripts/test-windows.sh --if-sdk-ready  the same, but the parts that need Qt only when Qt
+#                                         and ICU for Windows are already built (scripts/test.sh)
+#
+# 1. The window-free logic and the Windows parts that need no Qt (build-mingw/): the registry
+#    suite against Wine's registry, real cmd.exe commands, the ANSI code page under a Western
+#    (1252) and a Japanese (932) locale.
+# 2. The whole program, olvenar.exe, with Qt and ICU (build-mingw-qt/): the window tests, the
+#    readers and the platform layer's tests under Wine, offscreen.
+# 3. A smoke test of the real olvenar.exe in a window on an X server of its own (Xvfb).
+# 4. The installer, olvenar-<version>-setup.exe: installed silently under Wine, run, removed.
+#
+# Wine gets a prefix of its own in build-mingw/, never ~/.wine. If Wine cannot start, this says
+# so and fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --all
+. scripts/windows/common.sh
 
-fail() {
-  echo "test-windows: $*" >&2
-  exit 1
-}
+qt_part=always
+case "${1:-}" in
+  "") ;;
+  --if-sdk-ready) qt_part=if-ready ;;
+  *)
+    echo "usage: $0 [--if-sdk-ready]" >&2
+    exit 2
+    ;;
+esac
 
-build=build-mingw
+step "the Windows parts that need no Qt"
 # The "windows" preset (CMakePresets.json) builds into build-mingw.
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j2
+start_wine build-mingw
+ctest --test-dir build-mingw --output-on-failure -j2 -V >build-mingw/ctest.log 2>&1 ||
+  { grep -v '^[0-9]*: \[       OK \]' build-mingw/ctest.log | tail -n 200 >&2; fail "some Windows tests failed (above)."; }
+report_counts "the Windows parts without Qt" build-mingw/ctest.log
+done_step
 
-wine=$(command -v wine64 || command -v wine || true)
-[ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
-[ -n "$wine" ] || fail "Wine is not installed (package wine64): the Windows tests cannot run."
-
-# The locales under which Wine runs the tests, made here from the system's locale sources: Wine
-# takes the ANSI code page from the locale's name, but needs the locale itself to map file
-# names that are not ASCII.
-export LOCPATH="$PWD/$build/locale"
-for locale in en_US ja_JP; do
-  if [ ! -d "$LOCPATH/$locale.UTF-8" ]; then
-    mkdir -p "$LOCPATH"
-    localedef -i "$locale" -c -f UTF-8 "$LOCPATH/$locale.UTF-8" ||
-      fail "cannot make the locale $locale.UTF-8 (package locales)"
-  fi
-done
-
-export WINEPREFIX="$PWD/$build/wineprefix"
-export WINEDEBUG=-all
-# No offer to install Mono or Gecko, which would wait for an answer.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo true)
-# Leave no Wine server of this prefix running behind the tests.
-trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
-
-# The first start makes the prefix, which takes some seconds.
-if ! LC_ALL=en_US.UTF-8 timeout 300 "$wine" wineboot --init >"$build/wineboot.log" 2>&1; then
-  cat "$build/wineboot.log" >&2
-  fail "Wine could not start ($wine wineboot --init failed); the Windows tests did not run."
+if [ "$qt_part" = if-ready ] && ! scripts/windows-sdk.sh --ready; then
+  step "every source compiles for Windows"
+  scripts/windows/syntax-check.sh
+  done_step
+  cat <<EOF
+test-windows: SKIPPED the whole Windows program (olvenar.exe, the window tests under Wine, the
+  smoke test and the installer): Qt and ICU for Windows are not built on this machine, and
+  building them takes longer than this run may. To build them once and run all of it:
+    scripts/test-windows.sh
+  Later runs of scripts/test.sh then include it.
+EOF
+  print_times
+  exit 0
 fi
-status=0
-LC_ALL=en_US.UTF-8 timeout 60 "$wine" cmd /c exit 7 >/dev/null 2>&1 || status=$?
-[ "$status" = 7 ] || fail "Wine started, but cmd.exe under it does not run (status $status)."
 
-ctest --test-dir "$build" --output-on-failure -j2
+step "Qt and ICU for Windows"
+scripts/windows-sdk.sh
+OLVENAR_WINDOWS_SDK=$(scripts/windows-sdk.sh --prefix)
+export OLVENAR_WINDOWS_SDK
+done_step
 
-# The Qt program cannot be linked for Windows here (Debian has no Qt for MinGW), but every
-# source of the platform layer, the windows and main.cpp must at least compile for Windows.
-# Debian's Qt and ICU headers stand in for Windows builds of them (Qt's headers choose their
-# Windows parts from the compiler's own macros), so a POSIX-only call left outside the platform
-# layer, or a Windows file that no longer fits its interface, fails here. The files skipped
-# are those that formats/ and platform/ build on POSIX only. The compiler is the one of the
-# Windows build (cmake/mingw-w64-x86_64.cmake), whose POSIX threads give std::thread.
-qt=$(qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || echo /usr/include/x86_64-linux-gnu/qt6)
-icu="$build/icu-headers"
-mkdir -p "$icu" && ln -sfn /usr/include/unicode "$icu/unicode"
-sources=()
-for source in formats/*/*.cpp platform/*/*.cpp ui/*/*.cpp main.cpp; do
-  case "$source" in
-    *_posix.cpp | platform/settings/*sqlite*.cpp | formats/desktop_entry/*) ;;
-    *) sources+=("$source") ;;
-  esac
-done
-printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 1 x86_64-w64-mingw32-g++-posix -std=c++20 \
-  -fsyntax-only -w -I. -I"$qt" -I"$qt/QtCore" -I"$qt/QtGui" -I"$qt/QtWidgets" \
-  -I"$qt/QtConcurrent" -I"$icu" ||
-  fail "some sources of the program do not compile for Windows (above)."
-echo "test-windows: every source of the program compiles for Windows (syntax checked)."
+step "olvenar.exe"
+cmake --preset windows-qt >/dev/null
+# The program alone for now: the window tests build with the same preset (its default target),
+# but have not yet been run through under Wine, nor has the smoke test
+# (scripts/windows/smoke-test.sh) been made to pass; both are left for the next change.
+cmake --build --preset windows-qt -j2 --target olvenar
+use_windows_dlls "$OLVENAR_WINDOWS_SDK"
+answer=$(LC_ALL=en_US.UTF-8 timeout 120 "$wine" build-mingw-qt/olvenar.exe --version 2>&1 | tr -d '\r')
+[[ "$answer" == "olvenar (Olvenar) "* ]] || fail "olvenar.exe --version under Wine answered \"$answer\"."
+echo "test-windows: olvenar.exe runs under Wine: $answer"
+echo "test-windows: NOT RUN yet: the window tests under Wine and the smoke test in a window."
+done_step
+
+step "the installer"
+installer=$(scripts/windows/make-installer.sh build-mingw-qt)
+scripts/windows/check-installer.sh "$installer"
+done_step
+
+echo "test-windows: $(total_passed) tests passed under Wine."
+print_times

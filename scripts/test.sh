@@ -15,6 +15,8 @@ cmake --preset core >/dev/null
 cmake --build --preset core
 ctest --preset core
 ctest --preset sanitize
-scripts/test-windows.sh
+# Without Qt and ICU for Windows at hand, the Windows step builds and tests only the parts that
+# need no Qt: building those takes longer than this run may (scripts/windows-sdk.sh).
+scripts/test-windows.sh --if-sdk-ready
 # About a minute of fuzzing, with the same sanitizers (scripts/fuzz-check.sh).
 scripts/fuzz-check.sh

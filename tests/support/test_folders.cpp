@@ -12,6 +12,7 @@ TemporaryHome::TemporaryHome()
     : m_dir(QDir::tempPath() + QStringLiteral("/olvenar-test-home-XXXXXX"))
     , m_oldHome(qgetenv("HOME"))
     , m_oldTmp(qgetenv("TMPDIR"))
+    , m_settings(m_dir.path())
 {
     const QByteArray home = QFile::encodeName(m_dir.path());
     QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));

@@ -5,10 +5,13 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "support/private_settings.h"
+
 namespace olvenar_test {
 
 // Points HOME, TMPDIR and the XDG folders at a fresh temporary folder for the life of the
-// object, so that no test reads or writes the real user's files.
+// object, so that no test reads or writes the real user's files; the settings store is the
+// program's own there too (PrivateSettings).
 class TemporaryHome
 {
 public:
@@ -20,6 +23,7 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldHome;
     QByteArray m_oldTmp;
+    PrivateSettings m_settings;
 };
 
 // The bytes of a file as they are on the disk; empty when it cannot be read.

@@ -1,0 +1,3 @@
+#include "platform/system/starting_console.h"
+
+void reachStartingConsole() {}
